@@ -41,6 +41,8 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
 {
     if (!SettingsInRange())
         return {SeparationCode::SettingsOutOfRange};
+    if (m_nPoints < MIN_POINTS)
+        return {SeparationCode::TooFewSamples};
     const int n = m_nPoints;
     const int nt = m_nTraces;
     for (int i = 0; i < n; ++i)

@@ -7,6 +7,8 @@ std::string SeparationMessage(const SeparationStatus& status)
         return {};
     case SeparationCode::SettingsOutOfRange:
         return "Can't evaluate the measurement: its trace count, sample count or unit is out of range";
+    case SeparationCode::TooFewSamples:
+        return "Can't evaluate the measurement: a trace needs at least 61 samples";
     case SeparationCode::NoEccentricity:
         return "Can't evaluate the measurement: trace " + std::to_string(status.trace + 1) +
                " has no eccentricity";

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -42,10 +43,21 @@ std::time_t ToTimeT(std::filesystem::file_time_type ft)
 bool ReadTrace(CQuorvelwDoc& doc, Operator& op, int trace, int angle, double* staging)
 {
     const std::string name = TraceFileName(doc.m_strDataFile, angle);
-    doc.m_nPoints = ReadTraceFile(name, staging, op);
-    if (doc.m_nPoints <= 0)
+    const int count = ReadTraceFile(name, staging, op);
+    if (count <= 0) {
+        doc.m_nPoints = count;
         return false;
-    for (int k = 0; k < doc.m_nPoints; ++k)
+    }
+    // Every trace is one revolution of the same N samples: a shorter one would leave, past its
+    // own end, whatever the column held before, and a longer one would cut the others short.
+    if (trace > 0 && count != doc.m_nPoints) {
+        op.ShowMessage("The input file " + name + " holds " + std::to_string(count) +
+                       " samples, but the first file holds " + std::to_string(doc.m_nPoints));
+        doc.m_nPoints = 0;
+        return false;
+    }
+    doc.m_nPoints = count;
+    for (int k = 0; k < count; ++k)
         doc.m_raw[k][trace] = staging[k];
     return true;
 }

@@ -1,4 +1,5 @@
-// printf-style composition into a string of whatever length the result needs.
+// printf-style composition into a string of whatever length the result needs, always with
+// the conventions of the C locale ("1.18", never "1,18"), whatever the user's locale is.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "Synth.h"
 
+#include "FormatText.h"
 #include "JsonText.h"
 #include "LoadSequence.h"
 #include "QuorvelwDoc.h"
@@ -35,11 +36,9 @@ void ListHarmonics(std::string& out, const char* curve, const std::vector<Harmon
                    const char* reportUnit)
 {
     for (const Harmonic& h : terms) {
-        char line[256];
-        std::snprintf(line, sizeof line, "  %-14s %5d  %-12s %-5s %-20s %8.2f %-5s %7.2f\n", curve, h.order,
-                      ShortestText(h.amplitude).c_str(), unit, ShortestText(h.phase).c_str(),
-                      h.amplitude * MICRO, reportUnit, ReportPhase(h.phase));
-        out += line;
+        out += FormatText("  %-14s %5d  %-12s %-5s %-20s %8.2f %-5s %7.2f\n", curve, h.order,
+                          ShortestText(h.amplitude).c_str(), unit, ShortestText(h.phase).c_str(),
+                          h.amplitude * MICRO, reportUnit, ReportPhase(h.phase));
     }
 }
 
@@ -47,11 +46,8 @@ std::string Listing(const SyntheticModel& m, const std::vector<std::string>& fil
 {
     const char* unitName = m.unit == 0 ? "inch" : "mm";
     std::string out;
-    char line[512];
-    std::snprintf(line, sizeof line, "Wrote %d raw trace files of %d samples in %s (noise %s inch, seed %llu):\n",
-                  m.traces, m.points, unitName, ShortestText(m.noise).c_str(),
-                  static_cast<unsigned long long>(m.seed));
-    out += line;
+    out += FormatText("Wrote %d raw trace files of %d samples in %s (noise %s inch, seed %llu):\n", m.traces,
+                      m.points, unitName, ShortestText(m.noise).c_str(), static_cast<unsigned long long>(m.seed));
     for (const std::string& f : files)
         out += "  " + f + "\n";
     out += "Analyse them with: quorvel analyze " + firstFile + " --traces " + std::to_string(m.traces) +
@@ -71,11 +67,9 @@ std::string Listing(const SyntheticModel& m, const std::vector<std::string>& fil
     double first = std::fmod(m.eccPhase * 180.0 / pi, 360.0);
     if (first < 0.0)
         first += 360.0;
-    std::snprintf(line, sizeof line,
-                  "  eccentricity   %s inch, trace 1 at %.2f degrees (\"First Angle of Eccentricity\"),\n"
-                  "                 each further trace turned by N/T samples with the part\n",
-                  ShortestText(m.eccentricity).c_str(), first);
-    out += line;
+    out += FormatText("  eccentricity   %s inch, trace 1 at %.2f degrees (\"First Angle of Eccentricity\"),\n"
+                      "                 each further trace turned by N/T samples with the part\n",
+                      ShortestText(m.eccentricity).c_str(), first);
     if (m.offset != 0.0)
         out += "  offset         " + ShortestText(m.offset) + " inch on every sample\n";
     return out;

@@ -1,6 +1,7 @@
 #include "ToolArguments.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -129,10 +130,12 @@ bool ParseNoise(const std::string& text, double& value)
 {
     if (text.empty())
         return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0.0)
+    // from_chars reads a decimal point whatever the global locale is; strtod would not.
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const char* last = text.data() + text.size();
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v) || v < 0.0)
         return false;
     value = v;
     return true;

@@ -353,15 +353,27 @@ TEST_F(DocumentFileTest, FilesWithoutAMeasurementOpenEmpty)
 
 TEST_F(DocumentFileTest, MeasurementThatCannotBeEvaluatedOpensEmpty)
 {
-    const std::string path = dir.File("flat.qvl");
-    WriteBytes(path, DocumentBytes("f", "d", "g", "r", 0, 4, 8, 1, std::vector<double>(32, 1e-4)));
-    EXPECT_TRUE(OnOpenDocument(*doc, op, path));
-    EXPECT_EQ(op.events,
-              std::vector<std::string>{"message: Can't evaluate the measurement: trace 1 has no eccentricity"});
-    EXPECT_EQ(doc->m_bDataLoaded, 0);
-    EXPECT_EQ(doc->m_nTraces, 8);
-    EXPECT_EQ(doc->m_raw[3][7], 1e-4);
-    EXPECT_EQ(doc->GetTitle(), "flat.qvl");
+    struct Case {
+        int n;
+        const char* message;
+    };
+    const Case cases[] = {
+        {64, "message: Can't evaluate the measurement: trace 1 has no eccentricity"},
+        {4, "message: Can't evaluate the measurement: a trace needs at least 61 samples"},
+        {60, "message: Can't evaluate the measurement: a trace needs at least 61 samples"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File("flat.qvl");
+        WriteBytes(path, DocumentBytes("f", "d", "g", "r", 0, c.n, 8, 1, std::vector<double>(c.n * 8, 1e-4)));
+        op.events.clear();
+        EXPECT_TRUE(OnOpenDocument(*doc, op, path));
+        EXPECT_EQ(op.events, std::vector<std::string>{c.message}) << c.n;
+        EXPECT_EQ(doc->m_bDataLoaded, 0);
+        EXPECT_EQ(doc->m_nPoints, c.n);
+        EXPECT_EQ(doc->m_nTraces, 8);
+        EXPECT_EQ(doc->m_raw[3][7], 1e-4);
+        EXPECT_EQ(doc->GetTitle(), "flat.qvl");
+    }
 }
 
 TEST_F(DocumentFileTest, SamplesOutsideTheFileKeepTheirValues)

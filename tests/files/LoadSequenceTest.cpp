@@ -202,22 +202,71 @@ TEST_F(LoadTest, TruncatedFileIsAFailedLoad)
     EXPECT_TRUE(RawAllZero(*doc));
 }
 
-TEST_F(LoadTest, PointCountComesFromTheLastFile)
+// Traces of different lengths: a shorter one would keep, past its own end, what the previous
+// measurement left in its column, and the angle error would come out thousands of arcseconds
+// wrong. The whole set is refused instead, and nothing of it survives.
+TEST_F(LoadTest, TracesOfDifferentLengthsAreAFailedLoad)
+{
+    struct Case {
+        int trace;  // the odd file, counted from 0
+        int count;  // its samples; the others hold 720
+        int odd;    // the file the message names
+        int oddCount;
+        int firstCount;
+    };
+    const Case cases[] = {
+        {1, 700, 1, 700, 720},  // a shorter second file
+        {7, 700, 7, 700, 720},  // a shorter last file
+        {0, 700, 1, 720, 700},  // a shorter first file: the second one is the odd one out
+    };
+    const std::string first = dir.File("ang000.dat");
+    for (const Case& c : cases) {
+        // A good measurement first, so that every column holds old samples.
+        WriteTraceSet(first, 8, 720);
+        op.AcceptRawData(first, 8);
+        Load();
+        ASSERT_EQ(doc->m_bDataLoaded, 1);
+        op.events.clear();
+
+        const std::vector<std::string> names = WriteTraceSet(first, 8, 720, {{c.trace, c.count}});
+        op.AcceptRawData(first, 8);
+        Load();
+        EXPECT_EQ(op.events, (std::vector<std::string>{
+                                 kDialog,
+                                 "message: The input file " + names[c.odd] + " holds " + std::to_string(c.oddCount) +
+                                     " samples, but the first file holds " + std::to_string(c.firstCount),
+                                 kCantLoad}))
+            << "odd trace " << c.trace;
+        EXPECT_EQ(doc->m_bDataLoaded, 0);
+        EXPECT_TRUE(RawAllZero(*doc));
+        EXPECT_EQ(doc->m_nPoints, 0);
+        op.events.clear();
+    }
+}
+
+// Below 61 samples the smoothing's orders 1..30 alias: N = 8 reported seven times the true
+// angle error. Such a set is refused; 61 samples are enough.
+TEST_F(LoadTest, TooFewSamplesCannotBeEvaluated)
 {
     const std::string first = dir.File("ang000.dat");
-    doc->m_raw[700][1] = 7.0;  // left over from before: a shorter column keeps it
-    WriteTraceSet(first, 8, 720, {{1, 600}});
+    for (const int n : {2, 8, 60}) {
+        WriteTraceSet(first, 4, n);
+        op.AcceptRawData(first, 4);
+        Load();
+        EXPECT_EQ(op.events,
+                  (std::vector<std::string>{
+                      kDialog, "message: Can't evaluate the measurement: a trace needs at least 61 samples", kCantLoad}))
+            << n;
+        EXPECT_EQ(doc->m_bDataLoaded, 0);
+        EXPECT_TRUE(RawAllZero(*doc));
+        op.events.clear();
+    }
+    WriteTraceSet(first, 8, 61);
     op.AcceptRawData(first, 8);
     Load();
-    EXPECT_EQ(doc->m_nPoints, 720);
-    EXPECT_EQ(doc->m_raw[599][1], FixtureTrace(1, 720, 8)[599]);
-    EXPECT_EQ(doc->m_raw[600][1], 0.0);
-    EXPECT_EQ(doc->m_raw[700][1], 7.0);
-
-    WriteTraceSet(first, 8, 720, {{7, 500}});
-    op.AcceptRawData(first, 8);
-    Load();
-    EXPECT_EQ(doc->m_nPoints, 500);
+    EXPECT_EQ(op.events, std::vector<std::string>{kDialog});
+    EXPECT_EQ(doc->m_bDataLoaded, 1);
+    EXPECT_EQ(doc->m_nPoints, 61);
 }
 
 TEST_F(LoadTest, CancelSaysCantLoadAndKeepsTheDocument)
