@@ -13,18 +13,14 @@
 // The document is several MB: create it on the heap (std::make_unique<CQuorvelwDoc>()).
 #pragma once
 
+#include "Capacities.h"
 #include "Document.h"
+#include "Quality.h"
 #include "SeparationStatus.h"
 
 #include <cstdint>
 #include <string>
 
-constexpr int MAX_POINTS = 7200;  // samples per trace
-constexpr int MAX_TRACES = 36;    // traces per measurement
-constexpr int NUM_COEFS = 100;    // Fourier orders 0..99 per coefficient table
-constexpr int SYNTH_ORDERS = 30;  // smoothed curves keep orders 1..30
-// Fewest samples per trace that resolve orders 1..30 without aliasing (2*30 + 1).
-constexpr int MIN_POINTS = 2 * SYNTH_ORDERS + 1;
 
 class CQuorvelwDoc : public CDocument {
 public:
@@ -84,6 +80,10 @@ public:
     std::int32_t m_nUnit = 0;       // 0 inch, 1 millimetre
     std::string m_strGageInfo;
     std::string m_strGratingInfo;
+
+    // How far the results can be trusted; filled by ComputeQuality after a successful
+    // evaluation, never stored in the document file.
+    CalibrationQuality m_quality;
 
 private:
     void EstimateAngleError();

@@ -39,7 +39,7 @@ bool SynthesizeTraces(const SyntheticModel& model, CQuorvelwDoc& doc)
 
     const int step = n / nt;
     for (int t = 0; t < nt; ++t) {
-        const double turn = static_cast<double>(t * step) * twoPi / n;
+        const double turn = model.exactTurn ? t * twoPi / nt : static_cast<double>(t * step) * twoPi / n;
         for (int j = 0; j < n; ++j) {
             const double theta = (j + 1) * twoPi / n;
             const double u = theta + EvalHarmonics(model.angle, theta);

@@ -1,6 +1,7 @@
 // Raw traces that follow the measurement model of the error separation, for tests, benchmarks
-// and example data. Trace t is taken with the part turned by t*(N/T) samples; sample j of
-// trace t, with theta = (j+1)*2*pi/N, turn = t*(N/T)*2*pi/N and u = theta + angle(theta), is
+// and example data. Trace t is taken with the part turned by t*360/T degrees (exactTurn, the
+// physical set-up) or by t*(N/T) whole samples (what the separation assumes; the same when T
+// divides N); sample j of trace t, with theta = (j+1)*2*pi/N and u = theta + angle(theta), is
 //   ecc*cos(u - eccPhase - turn) + offset + part(u - turn) + spindle(theta) + noise.
 #pragma once
 
@@ -28,6 +29,7 @@ struct SyntheticModel {
     std::vector<Harmonic> part;     // form error of the part, inch
     std::vector<Harmonic> spindle;  // spindle error, inch
     double noise = 0.0;             // standard deviation of Gaussian noise, inch
+    bool exactTurn = false;         // turns of 360/T (true) or of N/T whole samples (false)
     std::uint64_t seed = 1;
 };
 

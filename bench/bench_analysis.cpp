@@ -1,4 +1,5 @@
 // Whole analyses on realistic synthetic measurements: build/bin/bench_analysis
+#include "Quality.h"
 #include "QuorvelwDoc.h"
 #include "SyntheticMeasurement.h"
 
@@ -19,5 +20,21 @@ static void BM_SeparateErrors(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SeparateErrors)->Args({7200, 36})->Args({3600, 8})->Unit(benchmark::kMillisecond);
+
+// The quality figures after an analysis: the closure check and the noisy runs.
+static void BM_Quality(benchmark::State& state)
+{
+    auto doc = std::make_unique<CQuorvelwDoc>();
+    SyntheticModel model = RealisticModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    model.noise = 2e-7;
+    model.exactTurn = true;
+    SynthesizeTraces(model, *doc);
+    doc->SeparateErrors();
+    for (auto _ : state) {
+        const bool ok = ComputeQuality(*doc, doc->m_quality);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_Quality)->Args({7200, 36})->Args({3600, 8})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

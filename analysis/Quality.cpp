@@ -1,0 +1,388 @@
+#include "Quality.h"
+
+#include "QuorvelwDoc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr double MM_PER_INCH = 25.4;
+constexpr double NOISE_FLOOR = 1e-10;        // inch: the least noise a run adds, to see the fits
+constexpr double MIN_NOISE_FREEDOM = 0.05;   // below this share of freedom no noise is measurable
+constexpr double NOISY_TRACE_FACTOR = 3.0;   // a trace this many times the median of the others
+constexpr double LARGE_U_FRACTION = 0.1;     // of the angle error's peak-to-peak
+constexpr int CLOSURE_PASSES = 2;            // the second model is moved by the first's error
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Sum over m = 1..30 of c[m]*cos(m*x) + s[m]*sin(m*x), from cos x and sin x: the powers of
+// e^(ix) by complex multiplication, so one evaluation costs no further sines.
+double EvalOrders(const double* c, const double* s, double cx, double sx)
+{
+    double cm = cx, sm = sx, sum = 0.0;
+    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+        sum += c[m] * cm + s[m] * sm;
+        const double next = cm * cx - sm * sx;
+        sm = sm * cx + cm * sx;
+        cm = next;
+    }
+    return sum;
+}
+
+// The sample angles (j+1)*2*pi/N, their cosines and sines.
+struct SampleAngles {
+    double theta[MAX_POINTS];
+    double cosTheta[MAX_POINTS];
+    double sinTheta[MAX_POINTS];
+
+    explicit SampleAngles(int n)
+    {
+        const double twoPi = 4.0 * std::asin(1.0);
+        for (int j = 0; j < n; ++j) {
+            theta[j] = (j + 1) * twoPi / n;
+            cosTheta[j] = std::cos(theta[j]);
+            sinTheta[j] = std::sin(theta[j]);
+        }
+    }
+};
+
+// What the results leave unexplained in trace t at sample j, inch: the residual after the
+// part and spindle errors (m_work) minus the angle error times the eccentricity's slope.
+double Unexplained(const CQuorvelwDoc& doc, const SampleAngles& a, int j, int t)
+{
+    const double slope = a.cosTheta[j] * doc.m_eccSin[t] - a.sinTheta[j] * doc.m_eccCos[t];
+    return doc.m_work[j][t] - doc.m_angleErr[j] * slope;
+}
+
+// A noise-free measurement model: the eccentricity and mean of every trace, and the part,
+// spindle and angle errors of orders 1..30 (the part as coefficients, since it is needed at
+// other angles than the samples'; all three also at the samples).
+struct ModelCurves {
+    double eccCos[MAX_TRACES], eccSin[MAX_TRACES], mean[MAX_TRACES];  // inch
+    double partCos[NUM_COEFS], partSin[NUM_COEFS];                      // inch, orders 1..30 used
+    double angle[MAX_POINTS], part[MAX_POINTS], spindle[MAX_POINTS];    // rad, inch, inch
+
+    // The model the results of doc describe.
+    void FromResults(const CQuorvelwDoc& doc)
+    {
+        std::copy(doc.m_eccCos, doc.m_eccCos + MAX_TRACES, eccCos);
+        std::copy(doc.m_eccSin, doc.m_eccSin + MAX_TRACES, eccSin);
+        std::copy(doc.m_traceMean, doc.m_traceMean + MAX_TRACES, mean);
+        std::copy(doc.m_partCos, doc.m_partCos + NUM_COEFS, partCos);
+        std::copy(doc.m_partSin, doc.m_partSin + NUM_COEFS, partSin);
+        std::copy(doc.m_angleErr, doc.m_angleErr + MAX_POINTS, angle);
+        std::copy(doc.m_partErr, doc.m_partErr + MAX_POINTS, part);
+        std::copy(doc.m_spindleErr, doc.m_spindleErr + MAX_POINTS, spindle);
+    }
+
+    // Moves every quantity by what the separation of this model got wrong (out - this), so
+    // that the model separates to the measured results more nearly: x -= out(x) - x.
+    void StepAgainst(const CQuorvelwDoc& out, int n, int nt)
+    {
+        for (int t = 0; t < nt; ++t) {
+            eccCos[t] -= out.m_eccCos[t] - eccCos[t];
+            eccSin[t] -= out.m_eccSin[t] - eccSin[t];
+            mean[t] -= out.m_traceMean[t] - mean[t];
+        }
+        for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+            partCos[m] -= out.m_partCos[m] - partCos[m];
+            partSin[m] -= out.m_partSin[m] - partSin[m];
+        }
+        for (int j = 0; j < n; ++j) {
+            angle[j] -= out.m_angleErr[j] - angle[j];
+            part[j] -= out.m_partErr[j] - part[j];
+            spindle[j] -= out.m_spindleErr[j] - spindle[j];
+        }
+    }
+};
+
+// The traces of the model in inch, with set-up t of the part turned by exactly t*360/T.
+void Rebuild(const ModelCurves& model, const SampleAngles& a, int n, int nt, CQuorvelwDoc& out)
+{
+    const double twoPi = 4.0 * std::asin(1.0);
+    double turnCos[MAX_TRACES], turnSin[MAX_TRACES];
+    for (int t = 0; t < nt; ++t) {
+        turnCos[t] = std::cos(t * twoPi / nt);
+        turnSin[t] = std::sin(t * twoPi / nt);
+    }
+    for (int j = 0; j < n; ++j) {
+        // Where the grating reads theta the spindle stands at u = theta + delta(theta).
+        const double u = a.theta[j] + model.angle[j];
+        const double cu = std::cos(u), su = std::sin(u);
+        for (int t = 0; t < nt; ++t) {
+            // The part's own angle: u - turn.
+            const double cx = cu * turnCos[t] + su * turnSin[t];
+            const double sx = su * turnCos[t] - cu * turnSin[t];
+            out.m_raw[j][t] = model.eccCos[t] * cu + model.eccSin[t] * su + model.mean[t] +
+                              EvalOrders(model.partCos, model.partSin, cx, sx) + model.spindle[j];
+        }
+    }
+    out.m_nPoints = n;
+    out.m_nTraces = nt;
+    out.m_nUnit = 0;
+}
+
+// Seed of the noisy runs: FNV-1a over the settings and the bits of every sample.
+std::uint64_t SampleSeed(const CQuorvelwDoc& doc)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    auto mix = [&h](std::uint64_t v) {
+        for (int b = 0; b < 8; ++b) {
+            h ^= (v >> (8 * b)) & 0xFF;
+            h *= 0x100000001b3ULL;
+        }
+    };
+    mix(static_cast<std::uint64_t>(doc.m_nPoints));
+    mix(static_cast<std::uint64_t>(doc.m_nTraces));
+    mix(static_cast<std::uint64_t>(doc.m_nUnit));
+    for (int j = 0; j < doc.m_nPoints; ++j) {
+        for (int t = 0; t < doc.m_nTraces; ++t) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &doc.m_raw[j][t], sizeof bits);
+            mix(bits);
+        }
+    }
+    return h;
+}
+
+// Per-sample sums of one computation, too large for the stack.
+struct Sums {
+    double methodPart[MAX_POINTS] = {};
+    double methodSpindle[MAX_POINTS] = {};
+    double varAngle[MAX_POINTS] = {};
+    double varPart[MAX_POINTS] = {};
+    double varSpindle[MAX_POINTS] = {};
+};
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+int MinWindowCount(const CQuorvelwDoc& doc)
+{
+    // The windows of the angle-error estimation: +-w samples around the steepest rising and
+    // falling slope of each trace's eccentricity.
+    const int n = doc.m_nPoints;
+    const int w = static_cast<int>(n * 0.1527777777777778);
+    const double twoPi = 4.0 * std::asin(1.0);
+    std::vector<int> count(static_cast<std::size_t>(n), 0);
+    std::vector<char> seen(static_cast<std::size_t>(n));
+    for (int t = 0; t < doc.m_nTraces; ++t) {
+        std::fill(seen.begin(), seen.end(), 0);
+        const double phi = -std::atan2(doc.m_eccCos[t], doc.m_eccSin[t]);
+        const int centres[2] = {static_cast<int>((phi / twoPi) * n),
+                                static_cast<int>(((twoPi * 0.5 + phi) / twoPi) * n)};
+        for (const int p : centres) {
+            for (int i = p - w; i <= p + w; ++i) {
+                const int j = ((i % n) + n) % n;
+                if (!seen[j]) {
+                    seen[j] = 1;
+                    ++count[j];
+                }
+            }
+        }
+    }
+    return n > 0 ? *std::min_element(count.begin(), count.end()) : 0;
+}
+
+void SetWarnings(const CQuorvelwDoc& doc, CalibrationQuality& q)
+{
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    using Kind = QualityWarning::Kind;
+    if (360 % nt != 0)
+        q.warnings.push_back({Kind::TracesNotDividing360});
+    if (n % nt != 0) {
+        double largest = 0.0;
+        for (int j = 0; j < n; ++j)
+            largest = std::max(largest, std::fabs(q.angleMethodError[j]));
+        q.warnings.push_back({Kind::TracesNotDividingN, -1, largest});
+    }
+    if (!q.noiseEstimated) {
+        q.warnings.push_back({Kind::NoiseNotEstimated});
+        return;
+    }
+    if (nt >= 3) {
+        for (int t = 0; t < nt; ++t) {
+            std::vector<double> others;
+            for (int k = 0; k < nt; ++k)
+                if (k != t)
+                    others.push_back(q.traceNoise[k]);
+            const double median = Median(others);
+            if (q.traceNoise[t] > NOISY_TRACE_FACTOR * median)
+                q.warnings.push_back({Kind::NoisyTrace, t, q.traceNoise[t], median});
+        }
+    }
+    const double pp = doc.m_angleMax - doc.m_angleMin;
+    if (q.angleExpandedU > LARGE_U_FRACTION * pp)
+        q.warnings.push_back({Kind::LargeUncertainty, -1, q.angleExpandedU, pp});
+}
+
+}  // namespace
+
+bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas)
+{
+    q.valid = false;
+    q.noiseEstimated = false;
+    q.replicas = 0;
+    q.blindAngleOrders.clear();
+    q.blindPartSpindleOrders.clear();
+    q.warnings.clear();
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    q.nPoints = n;
+    q.nTraces = nt;
+    if (!doc.SettingsInRange() || n < MIN_POINTS)
+        return false;
+
+    const auto angles = std::make_unique<SampleAngles>(n);
+    const auto scratch = std::make_unique<CQuorvelwDoc>();
+
+    // What the compensation leaves, and the orders the set-up cannot see.
+    double sum2 = 0.0, lo = 0.0, hi = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double d = doc.m_angleErrRaw[j] - doc.m_angleErr[j];
+        sum2 += d * d;
+        lo = j == 0 ? d : std::min(lo, d);
+        hi = j == 0 ? d : std::max(hi, d);
+    }
+    q.compensationResidualRms = std::sqrt(sum2 / n);
+    q.compensationResidualPp = hi - lo;
+    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+        if (m % nt == 0) {
+            q.blindAngleOrders.push_back(m);
+            if (n % nt == 0)
+                q.blindPartSpindleOrders.push_back(m);
+        }
+    }
+    q.minWindowCount = MinWindowCount(doc);
+
+    // Closure: the measurement rebuilt from its results and separated again. The results
+    // carry the method error themselves, so the model is moved once by what its separation
+    // got wrong, and the error is taken from the second, closer model.
+    const auto model = std::make_unique<ModelCurves>();
+    model->FromResults(doc);
+    for (int pass = 0; pass < CLOSURE_PASSES; ++pass) {
+        if (pass > 0)
+            model->StepAgainst(*scratch, n, nt);
+        Rebuild(*model, *angles, n, nt, *scratch);
+        if (!scratch->SeparateErrors().ok())
+            return false;
+    }
+    const auto work = std::make_unique<Sums>();
+    double* methodPart = work->methodPart;
+    double* methodSpindle = work->methodSpindle;
+    double* varAngle = work->varAngle;
+    double* varPart = work->varPart;
+    double* varSpindle = work->varSpindle;
+    for (int j = 0; j < n; ++j) {
+        q.angleMethodError[j] = scratch->m_angleErr[j] - model->angle[j];
+        methodPart[j] = scratch->m_partErr[j] - model->part[j];
+        methodSpindle[j] = scratch->m_spindleErr[j] - model->spindle[j];
+    }
+
+    // What the results leave unexplained in each trace, less what the closure shows the
+    // separation itself leaves: the noise, as far as the fits have not absorbed it.
+    auto unexplained = std::make_unique<double[]>(static_cast<std::size_t>(n) * MAX_TRACES);
+    double left[MAX_TRACES] = {};
+    for (int j = 0; j < n; ++j) {
+        for (int t = 0; t < nt; ++t) {
+            const double u = Unexplained(doc, *angles, j, t);
+            unexplained[j * MAX_TRACES + t] = u;
+            const double noise = u - Unexplained(*scratch, *angles, j, t);
+            left[t] += noise * noise;
+        }
+    }
+    double added[MAX_TRACES];  // inch, standard deviation of the noise each run adds
+    for (int t = 0; t < nt; ++t) {
+        left[t] = std::sqrt(left[t] / n);
+        added[t] = std::max(left[t], NOISE_FLOOR);
+    }
+
+    // Noisy runs. For a result linear in the samples only the added noise's variance matters;
+    // random signs of the trace's level have it, and measure the spread with less scatter than
+    // Gaussian draws would. The generator is fully specified, so the figures are reproducible.
+    std::mt19937_64 engine(SampleSeed(doc));
+    const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
+    double absorbed[MAX_TRACES] = {};  // sum of the squared change of the unexplained part
+    int runs = 0;
+    for (int k = 0; k < replicas; ++k) {
+        std::uint64_t bits = 0;
+        int left64 = 0;
+        for (int j = 0; j < n; ++j) {
+            for (int t = 0; t < nt; ++t) {
+                if (left64 == 0) {
+                    bits = engine();
+                    left64 = 64;
+                }
+                const double sign = (bits & 1) ? 1.0 : -1.0;
+                bits >>= 1;
+                --left64;
+                scratch->m_raw[j][t] = doc.m_raw[j][t] + sign * added[t] * scale;
+            }
+        }
+        scratch->m_nPoints = n;
+        scratch->m_nTraces = nt;
+        scratch->m_nUnit = doc.m_nUnit;
+        if (!scratch->SeparateErrors().ok())
+            continue;
+        ++runs;
+        for (int j = 0; j < n; ++j) {
+            const double da = scratch->m_angleErr[j] - doc.m_angleErr[j];
+            const double dp = scratch->m_partErr[j] - doc.m_partErr[j];
+            const double ds = scratch->m_spindleErr[j] - doc.m_spindleErr[j];
+            varAngle[j] += da * da;
+            varPart[j] += dp * dp;
+            varSpindle[j] += ds * ds;
+            for (int t = 0; t < nt; ++t) {
+                const double d = Unexplained(*scratch, *angles, j, t) - unexplained[j * MAX_TRACES + t];
+                absorbed[t] += d * d;
+            }
+        }
+    }
+    q.replicas = runs;
+
+    // The share of added noise that stays unexplained is the freedom the fits leave; the noise
+    // left over, divided by its square root, is the trace's noise.
+    double freedom = 0.0, addedPower = 0.0, noisePower = 0.0;
+    for (int t = 0; t < nt; ++t) {
+        const double share = runs > 0 ? absorbed[t] / (static_cast<double>(runs) * n * added[t] * added[t]) : 0.0;
+        freedom += share / nt;
+        q.traceNoise[t] = share > 0.0 ? left[t] / std::sqrt(share) : NaN;
+        addedPower += added[t] * added[t];
+        noisePower += q.traceNoise[t] * q.traceNoise[t];
+    }
+    q.noiseEstimated = runs > 0 && freedom >= MIN_NOISE_FREEDOM;
+    // The runs added `added`; the spread the real noise causes scales linearly with its level.
+    const double toNoise = q.noiseEstimated ? std::sqrt(noisePower / addedPower) : NaN;
+
+    double largest = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const double sa = q.noiseEstimated ? std::sqrt(varAngle[j] / runs) * toNoise : NaN;
+        const double sp = q.noiseEstimated ? std::sqrt(varPart[j] / runs) * toNoise : NaN;
+        const double ss = q.noiseEstimated ? std::sqrt(varSpindle[j] / runs) * toNoise : NaN;
+        q.angleNoiseU[j] = sa;
+        q.angleU[j] = std::hypot(sa, q.angleMethodError[j]);
+        q.partU[j] = std::hypot(sp, methodPart[j]);
+        q.spindleU[j] = std::hypot(ss, methodSpindle[j]);
+        largest = std::max(largest, q.angleU[j]);
+    }
+    if (!q.noiseEstimated) {
+        for (int t = 0; t < nt; ++t)
+            q.traceNoise[t] = NaN;
+        largest = NaN;
+    }
+    q.angleExpandedU = q.coverageFactor * largest;
+    SetWarnings(doc, q);
+    q.valid = true;
+    return true;
+}
