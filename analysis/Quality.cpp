@@ -386,3 +386,12 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas
     q.valid = true;
     return true;
 }
+
+SeparationStatus EvaluateMeasurement(CQuorvelwDoc& doc)
+{
+    doc.m_quality.valid = false;
+    const SeparationStatus status = doc.SeparateErrors();
+    if (status.ok())
+        ComputeQuality(doc, doc.m_quality);
+    return status;
+}

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Capacities.h"
+#include "SeparationStatus.h"
 
 #include <vector>
 
@@ -67,3 +68,7 @@ constexpr int QUALITY_REPLICAS = 32;
 // Allocates one scratch document. Returns false (q.valid false) when the measurement cannot
 // be rebuilt and separated again.
 bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas = QUALITY_REPLICAS);
+
+// One evaluation as loads and opens run it: SeparateErrors, then, when it succeeds, the
+// quality figures into doc.m_quality (left invalid when the separation refuses).
+SeparationStatus EvaluateMeasurement(CQuorvelwDoc& doc);

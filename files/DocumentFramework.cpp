@@ -4,6 +4,7 @@
 #include "DocumentFile.h"
 #include "LoadSequence.h"
 #include "Operator.h"
+#include "Quality.h"
 #include "QuorvelwDoc.h"
 
 #include <cstdint>
@@ -149,7 +150,7 @@ bool OnOpenDocument(CQuorvelwDoc& doc, Operator& op, const std::string& path)
 
     // A file without a measurement (flag 0) has nothing to show; its results stay hidden.
     if (doc.m_bDataLoaded == 1) {
-        const SeparationStatus status = doc.SeparateErrors();
+        const SeparationStatus status = EvaluateMeasurement(doc);
         if (!status.ok()) {
             op.ShowMessage(SeparationMessage(status));
             doc.m_bDataLoaded = 0;

@@ -1,6 +1,7 @@
 #include "LoadSequence.h"
 
 #include "Operator.h"
+#include "Quality.h"
 #include "QuorvelwDoc.h"
 #include "TraceFile.h"
 
@@ -144,7 +145,7 @@ bool OnNewDocument(CQuorvelwDoc& doc, Operator& op)
         return true;
     }
     if (LoadRawData(doc, op)) {
-        const SeparationStatus status = doc.SeparateErrors();
+        const SeparationStatus status = EvaluateMeasurement(doc);
         if (status.ok()) {
             doc.m_bDataLoaded = 1;
             return true;
