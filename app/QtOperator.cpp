@@ -83,20 +83,19 @@ bool QtOperator::AskDataFileName(std::string& path, DataFileType& type)
     dlg.setOptions(kFileDialogOptions);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setDefaultSuffix(QStringLiteral("csv"));
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, json](const QString& filter) {
-        dlg.setDefaultSuffix(filter == json ? QStringLiteral("json") : QStringLiteral("csv"));
-    });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
-    const QString chosen = dlg.selectedFiles().constFirst();
-    // The name's own extension decides; a name without either takes the chosen filter's type.
-    if (chosen.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+    QString chosen = dlg.selectedFiles().constFirst();
+    // The name's own extension decides; a name without either takes the chosen type and its
+    // extension.
+    if (chosen.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
         type = DataFileType::Json;
-    else if (chosen.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+    } else if (chosen.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
         type = DataFileType::Csv;
-    else
+    } else {
         type = dlg.selectedNameFilter() == json ? DataFileType::Json : DataFileType::Csv;
+        chosen += type == DataFileType::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    }
     path = chosen.toStdString();
     return true;
 }

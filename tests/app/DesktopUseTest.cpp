@@ -408,7 +408,7 @@ TEST_F(Desktop, ExportDataWritesTheCommandLineProgramsBytes)
     ASSERT_FALSE(json.isEmpty());
     EXPECT_EQ(ReadAll(File("desk.csv")), csv);
     EXPECT_EQ(ReadAll(File("desk.json")), json);
-    EXPECT_EQ(ReadAll(File("plain.json")), json);
+    EXPECT_EQ(ReadAll(File("plain.json")), json) << QDir(File("")).entryList().join(QLatin1Char(' ')).toStdString();
 
     // A file that cannot be written: the operator is told, nothing appears.
     const QString nowhere = File("no-such-folder") + QStringLiteral("/out.csv");
