@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
+  cups cups-client printer-driver-cups-pdf poppler-utils
 )
 
 missing=()

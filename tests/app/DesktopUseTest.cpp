@@ -420,4 +420,43 @@ TEST_F(Desktop, ExportDataWritesTheCommandLineProgramsBytes)
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
+TEST_F(Desktop, PrintingToAPrinterThatDoesNotExistSaysSo)
+{
+    ModalScript script;
+    script.ThenMessage();
+    EXPECT_FALSE(app->InitInstance({StartCommand::PrintTo, Example(), QStringLiteral("no_such_printer_here")}));
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(script.messages, QStringList{QStringLiteral("There is no printer named no_such_printer_here")});
+}
+
+// Run by the CUPS printing test with the queue of its own scheduler: Print Setup chooses the
+// queue, then Print prints the example there. Without that queue there is nothing to do.
+TEST_F(Desktop, CupsPrintCommandWithTheQueueChosen)
+{
+    const QString queue = qEnvironmentVariable("QUORVEL_CUPS_QUEUE");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "run by the cups_print test, which sets QUORVEL_CUPS_QUEUE";
+    ASSERT_TRUE(app->InitInstance({StartCommand::Open, Example(), QString()}));
+    ModalScript script;
+    script.Then([&queue](QWidget* w) {
+        auto* dlg = qobject_cast<CPrintSetupDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        auto* printers = dlg->findChild<QComboBox*>(QStringLiteral("printerName"));
+        ASSERT_GE(printers->findText(queue), 0);
+        printers->setCurrentIndex(printers->findText(queue));
+        dlg->findChild<QPushButton*>(QStringLiteral("IDOK"))->click();
+    });
+    Act(*app, ID_FILE_PRINT_SETUP)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(app->Printer().printerName(), queue);
+    script.Then([](QWidget* w) {
+        auto* dlg = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->accept();
+    });
+    Act(*app, ID_FILE_PRINT)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(script.unexpected, 0);
+}
+
 }  // namespace
