@@ -20,8 +20,9 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
 
 QRect MapDialogRect(const QRect& units, const DialogBaseUnits& base)
 {
-    const auto across = [&base](int v) { return v * base.x / 4; };
-    const auto down = [&base](int v) { return v * base.y / 8; };
+    // Rounded to the nearest pixel, as the dialog manager's multiply-and-divide does.
+    const auto across = [&base](int v) { return (v * base.x + 2) / 4; };
+    const auto down = [&base](int v) { return (v * base.y + 4) / 8; };
     return {across(units.x()), down(units.y()), across(units.width()), down(units.height())};
 }
 

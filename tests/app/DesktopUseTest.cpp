@@ -131,11 +131,12 @@ TEST(DialogLayout, TextsFitAndTheTemplatesAreKept)
     EXPECT_EQ(about.findChild<QWidget*>(QStringLiteral("labelNotice"))->geometry(), Template(about, 40, 25, 119, 8));
 
     // A larger desktop font gives a proportionally larger dialog, and the texts still fit.
-    QFont large = QApplication::font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPointSizeF(desktop.pointSizeF() * 1.5);
     QApplication::setFont(large);
     CRawDataDlg larger;
-    QApplication::setFont(QFont());
+    QApplication::setFont(desktop);
     ExpectTextsFit(larger);
     EXPECT_GT(larger.width(), raw.width());
 }
