@@ -92,18 +92,23 @@ lpstat -p "$QUEUE" >/dev/null 2>&1 || fail "the queue $QUEUE is not there"
 
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
 
-# Waits (bounded) for the next PDF in out/ and checks it has exactly one page.
+pdf_count() { find "$WORK/out" -name '*.pdf' | wc -l; }
+
+# Waits (bounded) for the next PDF in out/ and checks that exactly one arrived, with one page.
 expect_one_page() {
-  local what=$1 before=$2 file=""
+  local what=$1 before=$2
   for _ in $(seq 200); do
-    file=$(find "$WORK/out" -name '*.pdf' -newer "$before" -size +0 | head -n 1)
-    if [ -n "$file" ]; then
-      sleep 0.3  # let cups-pdf finish the file
-      local count
-      count=$(find "$WORK/out" -name '*.pdf' -newer "$before" | wc -l)
-      [ "$count" -eq 1 ] || fail "$what: $count files arrived"
-      local pages
-      pages=$(pdfinfo "$file" 2>/dev/null | awk '/^Pages:/ {print $2}')
+    if [ "$(pdf_count)" -gt "$before" ]; then
+      sleep 0.5  # a second file of the same job would be there by now; cups-pdf closes its file
+      local count file pages
+      count=$(pdf_count)
+      [ "$count" -eq $((before + 1)) ] || fail "$what: $((count - before)) files arrived"
+      file=$(ls -t "$WORK/out"/*.pdf | head -n 1)
+      for _ in $(seq 50); do  # until cups-pdf has written the whole file
+        pages=$(pdfinfo "$file" 2>/dev/null | awk '/^Pages:/ {print $2}')
+        [ -n "$pages" ] && break
+        sleep 0.1
+      done
       [ "$pages" = "1" ] || fail "$what: $file has ${pages:-no} pages"
       echo "ok: $what: one page ($(basename "$file"))"
       return 0
@@ -114,15 +119,12 @@ expect_one_page() {
   fail "$what: nothing arrived within 20 s"
 }
 
-step=0
 run_step() {
   local what=$1; shift
-  step=$((step + 1))
-  local mark="$WORK/mark$step"
-  touch "$mark"
-  sleep 1  # file times have whole seconds on some file systems
+  local before
+  before=$(pdf_count)
   timeout 60 "$@" || fail "$what: exit status $?"
-  expect_one_page "$what" "$mark"
+  expect_one_page "$what" "$before"
 }
 
 run_step "--print-to" "$QUORVELW" --print-to "$EXAMPLE" "$QUEUE"
