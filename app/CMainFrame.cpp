@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace {
@@ -43,9 +44,41 @@ CMainFrame::CMainFrame(CQuorvelwApp& app, CQuorvelwView* view) : m_app(app), m_v
     BuildToolBar();
     BuildStatusBar();
     qApp->installEventFilter(this);
-    // The report is laid out on the whole display, so the window starts nearly as large.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableSize() * 9 / 10);
+}
+
+int CMainFrame::ReportWidthPixels() const
+{
+    // The report is laid out across the whole display; its boxes end at nine tenths of it.
+    // A little white beyond them, as on the left.
+    const QScreen* screen = this->screen();
+    return screen ? screen->geometry().width() * 92 / 100 : 0;
+}
+
+void CMainFrame::ShowFirstTime(const QByteArray& savedGeometry)
+{
+    if (!savedGeometry.isEmpty() && restoreGeometry(savedGeometry)) {
+        show();
+        return;
+    }
+    const QScreen* screen = this->screen();
+    if (!screen) {
+        show();
+        return;
+    }
+    // First start: wide enough for the report beside the vertical scroll bar, nine tenths of
+    // the height; maximised where the display is no wider than that.
+    const QRect area = screen->availableGeometry();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    const int decoration = 16;  // the window manager's frame, left and right
+    const int width = ReportWidthPixels() + scrollBar + 2 * m_view->frameWidth();
+    if (width + decoration > area.width()) {
+        showMaximized();
+        return;
+    }
+    const int height = area.height() * 9 / 10;
+    resize(width, height);
+    move(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2);
+    show();
 }
 
 QAction* CMainFrame::Action(CommandId id) const
@@ -140,19 +173,40 @@ void CMainFrame::BuildStatusBar()
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress)
-        UpdateKeyIndicators(static_cast<QKeyEvent*>(event)->key());
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        UpdateKeyIndicators(*static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::ApplicationDeactivate:
+        // A key released while another program had the keyboard is never seen here.
+        for (bool& down : m_lockDown)
+            down = false;
+        break;
+    default:
+        break;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::UpdateKeyIndicators(int key)
+void CMainFrame::UpdateKeyIndicators(const QKeyEvent& event)
 {
     // Qt reports no lock state; the indicators follow the lock keys pressed while we run.
-    for (int i = 0; i < 3; ++i)
-        if (key == kIndicatorKeys[i]) {
+    // One key event passes the application's filter once for every widget that sees it (the
+    // window, the focus widget, its parents), and a held key repeats its press: a key counts
+    // only on the press that finds it up.
+    for (int i = 0; i < 3; ++i) {
+        if (event.key() != kIndicatorKeys[i])
+            continue;
+        if (event.type() == QEvent::KeyRelease) {
+            if (!event.isAutoRepeat())
+                m_lockDown[i] = false;
+        } else if (!m_lockDown[i]) {
+            m_lockDown[i] = true;
             m_lockState[i] = !m_lockState[i];
             m_indicators[i]->setEnabled(m_lockState[i]);
         }
+    }
 }
 
 void CMainFrame::RefreshState()
@@ -189,8 +243,10 @@ void CMainFrame::SetRecentFiles(const QStringList& files)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_app.CanExit())
+    if (m_app.CanExit()) {
+        m_app.SaveWindowGeometry(saveGeometry());
         event->accept();
+    }
     else
         event->ignore();
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -32,6 +33,12 @@ public:
 
     QMenu* RecentFilesMenuAnchor() const { return m_fileMenu; }
 
+    // Shows the window: at the saved geometry when there is one, otherwise wide enough for
+    // the report's whole width (maximised on a display no wider).
+    void ShowFirstTime(const QByteArray& savedGeometry);
+    // Pixels of the report's width on the window's display, with the margin right of it.
+    int ReportWidthPixels() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,7 +48,7 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusBar();
-    void UpdateKeyIndicators(int key);
+    void UpdateKeyIndicators(const QKeyEvent& event);
 
     CQuorvelwApp& m_app;
     CQuorvelwView* m_view;
@@ -49,6 +56,7 @@ private:
     QLabel* m_prompt = nullptr;
     QLabel* m_indicators[3] = {};  // CAP, NUM, SCRL
     bool m_lockState[3] = {};
+    bool m_lockDown[3] = {};  // the key is held: its further presses are the same press
     QMenu* m_fileMenu = nullptr;
     QAction* m_mruPlaceholder = nullptr;
     QList<QAction*> m_mruActions;

@@ -1,19 +1,24 @@
 #include "CQuorvelwApp.h"
 
+#include "AtomicFile.h"
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "CPrintSetupDlg.h"
 #include "CQuorvelwView.h"
+#include "CsvExport.h"
 #include "DocumentCommands.h"
 #include "DocumentFramework.h"
+#include "JsonReport.h"
 #include "QuorvelwDoc.h"
 #include "Report.h"
 #include "ReportRendering.h"
 
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSettings>
 #include <QToolBar>
 #include <QStatusBar>
@@ -24,6 +29,9 @@ QSettings AppSettings()
 {
     return QSettings(QString::fromUtf8(SETTINGS_ORGANIZATION), QString::fromUtf8(APP_TITLE));
 }
+
+const QString WINDOW_GEOMETRY = QStringLiteral("Settings/WindowGeometry");
+const QString PREVIEW_GEOMETRY = QStringLiteral("Settings/PreviewGeometry");
 
 }  // namespace
 
@@ -74,7 +82,7 @@ bool CQuorvelwApp::InitInstance(const StartCommand& start)
     }
     m_view->OnInitialUpdate();
     m_frame->RefreshState();
-    m_frame->show();
+    m_frame->ShowFirstTime(AppSettings().value(WINDOW_GEOMETRY).toByteArray());
     return true;
 }
 
@@ -100,6 +108,11 @@ void CQuorvelwApp::SaveRecentFiles() const
         else
             settings.remove(QStringLiteral("File%1").arg(i));
     }
+}
+
+void CQuorvelwApp::SaveWindowGeometry(const QByteArray& geometry) const
+{
+    AppSettings().setValue(WINDOW_GEOMETRY, geometry);
 }
 
 void CQuorvelwApp::AddToRecentFileList(const std::string& path)
@@ -136,28 +149,25 @@ void CQuorvelwApp::OnFileOpen()
     AfterCommand();
 }
 
-bool CQuorvelwApp::OpenDocument(const QString& path)
-{
-    const bool ok = OpenDocumentFile(*m_doc, m_operator, path.toStdString());
-    if (ok) {
-        AddToRecentFileList(m_doc->GetPathName());
-        m_view->OnInitialUpdate();
-    }
-    AfterCommand();
-    return ok;
-}
-
 void CQuorvelwApp::OnOpenRecentFile(int index)
 {
     if (index < 0 || index >= m_recentFiles.size())
         return;
     const QString path = m_recentFiles[index];
-    if (!OpenDocument(path) && !QFileInfo::exists(path)) {
-        // A file that is gone leaves the list, as the operator would expect.
+    if (!SaveModified(*m_doc, m_operator)) {
+        AfterCommand();
+        return;
+    }
+    if (OnOpenDocument(*m_doc, m_operator, path.toStdString())) {
+        AddToRecentFileList(m_doc->GetPathName());
+        m_view->OnInitialUpdate();
+    } else {
+        // An entry that cannot be opened (gone, unreadable, not a document) leaves the list;
+        // the operator has been told why.
         m_recentFiles.removeAll(path);
         SaveRecentFiles();
-        AfterCommand();
     }
+    AfterCommand();
 }
 
 void CQuorvelwApp::OnFileSave()
@@ -177,6 +187,9 @@ void CQuorvelwApp::OnFileSaveAs()
 bool CQuorvelwApp::Print(bool withDialog)
 {
     if (withDialog) {
+        // Every job starts from all pages: a range chosen for the last one is not kept.
+        m_printer.setPrintRange(QPrinter::AllPages);
+        m_printer.setFromTo(0, 0);
         QPrintDialog dlg(&m_printer, m_frame);
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dlg.setMinMax(1, 0xFFFF);
@@ -212,22 +225,57 @@ void CQuorvelwApp::OnFilePrintPreview()
     QSettings settings = AppSettings();
     const int pages = settings.value(QStringLiteral("Settings/PreviewPages"), 1).toInt();
     QPrintPreviewWidget* preview = dlg.findChild<QPrintPreviewWidget*>();
-    if (preview)
+    if (preview) {
         preview->setViewMode(pages == 2 ? QPrintPreviewWidget::FacingPagesView : QPrintPreviewWidget::SinglePageView);
+        preview->setZoomMode(QPrintPreviewWidget::FitInView);
+    }
+    if (!dlg.restoreGeometry(settings.value(PREVIEW_GEOMETRY).toByteArray()))
+        PlacePreview(dlg);
     dlg.exec();
+    settings.setValue(PREVIEW_GEOMETRY, dlg.saveGeometry());
     if (preview)
         settings.setValue(QStringLiteral("Settings/PreviewPages"),
                           preview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
     AfterCommand();
 }
 
+void CQuorvelwApp::PlacePreview(QDialog& dlg) const
+{
+    // First showing: most of the screen's height, as wide as a portrait page and the
+    // preview's tool bar need, centred on the main window's screen.
+    const QScreen* screen = m_frame ? m_frame->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int height = area.height() * 9 / 10;
+    const int width = std::min(area.width(), std::max(height * 4 / 5, dlg.sizeHint().width()));
+    dlg.resize(width, height);
+    dlg.move(area.center() - QPoint(width / 2, height / 2));
+}
+
 void CQuorvelwApp::OnFilePrintSetup()
 {
     // The printer, its paper and orientation, kept for the next print; nothing is printed.
-    QPrintDialog dlg(&m_printer, m_frame);
-    dlg.setWindowTitle(QStringLiteral("Print Setup"));
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+    CPrintSetupDlg dlg(m_printer, m_frame);
     dlg.exec();
+    AfterCommand();
+}
+
+void CQuorvelwApp::OnFileExportData()
+{
+    if (!m_doc->m_bDataLoaded) {
+        m_operator.ShowMessage("No measurement is loaded. Data file not created!");
+        return;
+    }
+    std::string path;
+    QtOperator::DataFileType type = QtOperator::DataFileType::Csv;
+    if (!m_operator.AskDataFileName(path, type))
+        return;
+    // The same bytes as the quorvel program's export and analyze --json; the file appears
+    // only when all of it was written.
+    const std::string text = type == QtOperator::DataFileType::Json ? MeasurementJson(*m_doc) : ErrorCurvesCsv(*m_doc);
+    if (!WriteFileAtomically(path, text.data(), text.size()))
+        m_operator.ShowMessage("Can't write the file " + path);
     AfterCommand();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CMainFrame;
+class QDialog;
 class CQuorvelwDoc;
 class CQuorvelwView;
 
@@ -52,6 +53,7 @@ public:
     void OnFilePrintPreview();
     void OnFilePrintSetup();
     void OnFileExportPdf();
+    void OnFileExportData();
     void OnAppExit();
     void OnViewToolbar();
     void OnViewStatusBar();
@@ -64,9 +66,11 @@ public:
 
     // True when the program may end (asks to save a modified document).
     bool CanExit();
+    // The main window's geometry, restored at the next start.
+    void SaveWindowGeometry(const QByteArray& geometry) const;
 
 private:
-    bool OpenDocument(const QString& path);
+    void PlacePreview(QDialog& dlg) const;
     bool Print(bool withDialog);
     void AddToRecentFileList(const std::string& path);
     void LoadSettings();

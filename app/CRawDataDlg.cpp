@@ -1,5 +1,6 @@
 #include "CRawDataDlg.h"
 
+#include "DialogTemplate.h"
 #include "Operator.h"
 #include "ui_CRawDataDlg.h"
 
@@ -9,7 +10,7 @@
 CRawDataDlg::CRawDataDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CRawDataDlg>())
 {
     m_ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ApplyDialogTemplate(*this);
     // Digits only, as the gage's trace field always was.
     m_ui->IDC_1002->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
     connect(m_ui->IDC_1000, &QLineEdit::textChanged, this, &CRawDataDlg::OnChangeDataFile);
@@ -20,6 +21,7 @@ CRawDataDlg::CRawDataDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_uniq
     // Setting a field raises its change handler, so the members always equal the fields.
     m_ui->IDC_1000->setText(QString::fromUtf8(DEFAULT_DATA_FILE));
     m_ui->IDC_1002->setText(QString::number(DEFAULT_TRACE_COUNT));
+    ShowStart(*m_ui->IDC_1000);
     m_strDataFile = QString::fromUtf8(DEFAULT_DATA_FILE);
     m_nTraces = DEFAULT_TRACE_COUNT;
     m_ui->IDC_1004->setCurrentIndex(0);
@@ -55,6 +57,8 @@ void CRawDataDlg::OnBrowse()
 {
     const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QString(), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_ui->IDC_1000->setText(path);
+        ShowStart(*m_ui->IDC_1000);
+    }
 }

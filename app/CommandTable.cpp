@@ -27,6 +27,9 @@ const std::vector<CommandInfo>& Commands()
          &A::OnFilePrintSetup, K::Normal, nullptr, nullptr},
         {ID_FILE_EXPORT_PDF, "Export P&DF...", {nullptr, nullptr}, "Export the active report as a PDF file\nExport PDF",
          &A::OnFileExportPdf, K::Normal, nullptr, nullptr},
+        {ID_FILE_EXPORT_DATA, "Export Da&ta...", {nullptr, nullptr},
+         "Export the error curves as CSV or the whole measurement as JSON\nExport Data", &A::OnFileExportData,
+         K::Normal, nullptr, nullptr},
         {ID_FILE_MRU_FILE1, "Recent File", {nullptr, nullptr}, "Open this document", nullptr, K::Disabled, nullptr, nullptr},
         {ID_APP_EXIT, "E&xit", {nullptr, nullptr}, "Quit the application; prompts to save documents\nExit", &A::OnAppExit,
          K::Normal, nullptr, nullptr},
@@ -74,7 +77,7 @@ const std::vector<PopupInfo>& Popups()
     static const std::vector<PopupInfo> popups = {
         {"&File",
          {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
-          ID_FILE_PRINT_SETUP, ID_FILE_EXPORT_PDF, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
+          ID_FILE_PRINT_SETUP, ID_FILE_EXPORT_PDF, ID_FILE_EXPORT_DATA, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
         {"&Edit", {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}},
         {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
         {"&Settings", {ID_SETUP_GAGE_INFO, ID_CREATE_COMPENSATION, ID_REPORT}},

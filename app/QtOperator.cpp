@@ -2,6 +2,7 @@
 
 #include "CGageInfoDlg.h"
 #include "CRawDataDlg.h"
+#include "DialogTemplate.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -10,7 +11,8 @@ namespace {
 
 QString Filter(FileKind kind)
 {
-    return kind == FileKind::Document ? QStringLiteral(" Pellmoor Quorvel Files (*.qvl)") : QString();
+    // Any file can be chosen as well, as in every file dialog of the framework.
+    return kind == FileKind::Document ? QStringLiteral(" Pellmoor Quorvel Files (*.qvl);;All Files (*)") : QString();
 }
 
 // Qt's own file dialog: the same on every desktop, and answerable in headless tests.
@@ -22,6 +24,7 @@ void QtOperator::ShowMessage(const std::string& text)
 {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(APP_TITLE), QString::fromStdString(text),
                     QMessageBox::Ok, m_parent);
+    FitCaption(box);
     box.exec();
 }
 
@@ -72,6 +75,31 @@ bool QtOperator::AskPdfFileName(std::string& path)
     return AskFileName(true, QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"), std::string(), path);
 }
 
+bool QtOperator::AskDataFileName(std::string& path, DataFileType& type)
+{
+    const QString csv = QStringLiteral("CSV Files (*.csv)");
+    const QString json = QStringLiteral("JSON Files (*.json)");
+    QFileDialog dlg(m_parent, QString(), QString(), csv + QStringLiteral(";;") + json);
+    dlg.setOptions(kFileDialogOptions);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    QString chosen = dlg.selectedFiles().constFirst();
+    // The name's own extension decides; a name without either takes the chosen type and its
+    // extension.
+    if (chosen.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
+        type = DataFileType::Json;
+    } else if (chosen.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        type = DataFileType::Csv;
+    } else {
+        type = dlg.selectedNameFilter() == json ? DataFileType::Json : DataFileType::Csv;
+        chosen += type == DataFileType::Json ? QStringLiteral(".json") : QStringLiteral(".csv");
+    }
+    path = chosen.toStdString();
+    return true;
+}
+
 bool QtOperator::AskOpenFileName(FileKind kind, std::string& path)
 {
     return AskFileName(false, Filter(kind), QString(), std::string(), path);
@@ -82,6 +110,7 @@ SaveChangesAnswer QtOperator::AskSaveChanges(const std::string& title)
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(APP_TITLE),
                     QStringLiteral("Save changes to %1?").arg(QString::fromStdString(title)),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    FitCaption(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return SaveChangesAnswer::Yes;

@@ -24,6 +24,10 @@ public:
     // The desktop program's own question for "Export PDF...": a ".pdf" file to write.
     bool AskPdfFileName(std::string& path);
 
+    // The desktop program's question for "Export Data...": a file and its type, CSV or JSON.
+    enum class DataFileType { Csv, Json };
+    bool AskDataFileName(std::string& path, DataFileType& type);
+
 private:
     // Qt's file dialog, to write (save) or to read an existing file; false when cancelled.
     bool AskFileName(bool save, const QString& filter, const QString& suffix, const std::string& proposed,

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   locales poppler-utils
+  cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

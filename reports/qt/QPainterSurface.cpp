@@ -137,7 +137,17 @@ QPen QPainterSurface::RealizePen(const PenDescription& request) const
 
 void QPainterSurface::Flush()
 {
-    if (m_pending.size() >= 2) {
+    if (m_pending.size() == 2 &&
+        (m_pending[0].x() == m_pending[1].x() || m_pending[0].y() == m_pending[1].y())) {
+        // A grid or centre line: whole device pixels, without antialiasing, which would smear
+        // a one-pixel line at a pixel edge over two grey pixels. Curves keep the caller's hints.
+        const bool antialiased = m_painter.testRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setPen(RealizePen(m_pens.SelectedDescription()));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawLine(m_pending[0], m_pending[1]);
+        m_painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    } else if (m_pending.size() >= 2) {
         m_painter.setPen(RealizePen(m_pens.SelectedDescription()));
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawPolyline(m_pending);

@@ -322,7 +322,7 @@ TEST_F(App, EveryCommandReachesItsHandler)
         {ID_FILE_NEW, "CRawDataDlg"},          {ID_FILE_OPEN, "QFileDialog"},
         {ID_FILE_SAVE, "QFileDialog"},         {ID_FILE_SAVE_AS, "QFileDialog"},
         {ID_FILE_PRINT, "QPrintDialog"},       {ID_FILE_PRINT_PREVIEW, "QPrintPreviewDialog"},
-        {ID_FILE_PRINT_SETUP, "QPrintDialog"}, {ID_FILE_EXPORT_PDF, "QMessageBox"},
+        {ID_FILE_PRINT_SETUP, "CPrintSetupDlg"}, {ID_FILE_EXPORT_PDF, "QMessageBox"},
         {ID_SETUP_GAGE_INFO, "CGageInfoDlg"},  {ID_CREATE_COMPENSATION, "QMessageBox"},
         {ID_APP_ABOUT, "CAboutDlg"},           {ID_FILE_PRINT_DIRECT, ""},
         {ID_NEXT_PANE, ""},                    {ID_PREV_PANE, ""},

@@ -220,4 +220,53 @@ TEST(QPainterSurface, PensInLogicalWidths)
     EXPECT_LE(dot.count, 9);
 }
 
+// On an antialiased screen painter the grid (a 1-unit hairline) and the centre lines (2 pixels
+// wide) are still whole black pixels with white beside them, across and down; a slanted
+// curve keeps its antialiasing.
+TEST(QPainterSurface, GridLinesArePixelAlignedBlackOnAnAntialiasedPainter)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPainterSurface dc(painter, Display1920x1080());
+        SetUpReportPage(dc, {});
+        const PenHandle hair = dc.CreatePen({PS_SOLID, 1, {0, 0, 0}});
+        const PenHandle centre = dc.CreatePen({PS_SOLID, 50, {0, 0, 0}});
+        const PenHandle curve = dc.CreatePen({PS_SOLID, 50, {255, 0, 0}});
+        const PenHandle before = dc.SelectPen(hair);
+        dc.MoveTo({2646, -5292});  // across, pixel row 335
+        dc.LineTo({26458, -5292});
+        dc.MoveTo({13229, -2646});  // down, pixel column 500
+        dc.LineTo({13229, -10583});
+        dc.SelectPen(centre);
+        dc.MoveTo({2646, -15875});  // across, pixel row 735
+        dc.LineTo({26458, -15875});
+        dc.MoveTo({39688, -2646});  // down, pixel column 1500
+        dc.LineTo({39688, -10583});
+        dc.SelectPen(curve);
+        dc.MoveTo({2646, -18521});
+        dc.LineTo({26458, -23813});
+        dc.SelectPen(before);
+        for (PenHandle pen : {hair, centre, curve})
+            dc.DeletePen(pen);
+    }
+    const auto black = [](const QColor& c) { return c == Qt::black; };
+    const auto grey = [](const QColor& c) { return c != Qt::black && c != Qt::white; };
+    struct Line {
+        QRect probe;  // a strip across the line
+        int blackPixels;
+    };
+    for (const Line& line : {Line{QRect(600, 325, 1, 20), 1}, Line{QRect(490, 300, 20, 1), 1},
+                             Line{QRect(600, 725, 1, 20), 2}, Line{QRect(1490, 300, 20, 1), 2}}) {
+        EXPECT_EQ(Find(image, line.probe, black).count, line.blackPixels) << line.probe.x() << "," << line.probe.y();
+        EXPECT_EQ(Find(image, line.probe, grey).count, 0) << line.probe.x() << "," << line.probe.y();
+    }
+    EXPECT_GT(Find(image, QRect(100, 780, 900, 230), [](const QColor& c) {
+                  return c.red() == 255 && c.green() > 0 && c.green() < 255;
+              }).count,
+              0);
+}
+
 }  // namespace
