@@ -50,16 +50,19 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${QUORVEL_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_VENDOR "quorvelw developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "angular calibration of rotary gratings on a measuring spindle")
-set(CPACK_PACKAGE_DESCRIPTION
-  "A calibration lab sets a part up on the spindle several times, turned further each time, "
-  "and a gage records one trace of radial readings per revolution. From those raw trace "
-  "files the programs separate, by Fourier analysis, each trace's eccentricity, the part's "
-  "form error, the spindle's error and the grating's angle error, and write a compensation "
-  "file that the gage uses to correct its angle readings.\n"
-  "\n"
-  "quorvelw is the Qt desktop program: plot and text reports on screen, on paper and in "
-  "print preview, and the measurement saved as a .qvl document. quorvel does the same from "
-  "the command line: text or JSON results, PDF reports, CSV export and synthetic trace sets.")
+# The long description, wrapped as Debian's control files want it (CPack indents each line).
+set(CPACK_PACKAGE_DESCRIPTION [=[
+A calibration lab sets a part up on the spindle several times, turned
+further each time, and a gage records one trace of radial readings per
+revolution. From those raw trace files the programs separate, by Fourier
+analysis, each trace's eccentricity, the part's form error, the
+spindle's error and the grating's angle error, and write a compensation
+file that the gage uses to correct its angle readings.
+
+quorvelw is the Qt desktop program: plot and text reports on screen, on
+paper and in print preview, and the measurement saved as a .qvl
+document. quorvel does the same from the command line: text or JSON
+results, PDF reports, CSV export and synthetic trace sets.]=])
 if(NOT CPACK_PACKAGE_DIRECTORY)
   set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 endif()
