@@ -19,7 +19,11 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=sudo
 fi
 log=$(mktemp "${TMPDIR:-/tmp}/quorvelw-apt.XXXXXX.log")
-echo "$tag: installing ${#missing[@]} packages…"
+if [ ${#missing[@]} -eq 1 ]; then
+  echo "$tag: installing 1 package…"
+else
+  echo "$tag: installing ${#missing[@]} packages…"
+fi
 if ! { $sudo apt-get update &&
        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
      } >"$log" 2>&1; then
