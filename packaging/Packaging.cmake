@@ -1,6 +1,9 @@
 # What `cmake --install` puts beside the two programs (their install rules are in app/ and
 # tools/), and the Debian package CPack makes of it. scripts/package.sh drives this.
 include(GNUInstallDirs)
+# Folders made by the install rules below are world-readable whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(QUORVEL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/quorvelw)
 set(QUORVEL_PACKAGE_CONTACT "quorvelw developers <quorvelw@example.org>")
@@ -42,8 +45,6 @@ if(NOT QUORVEL_CHANGELOG_TOP MATCHES "^quorvelw \\(${PROJECT_VERSION}\\) ")
 endif()
 
 # The Debian package: `cpack` in a build tree configured with CMAKE_INSTALL_PREFIX=/usr.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvelw)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

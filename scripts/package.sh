@@ -10,6 +10,8 @@ scripts/install-deps.sh
 # dpkg-shlibdeps and dpkg-buildflags.
 APT_INSTALL_TAG=package scripts/apt-install.sh dpkg-dev
 
+# Files and folders of the package are world-readable whatever the caller's umask.
+umask 022
 tree=build-package
 mkdir -p "$tree" build/packages
 log=$tree/package.log
