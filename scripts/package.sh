@@ -29,12 +29,14 @@ step() {  # what command...
 
 # The flags Debian's own packages are built with (hardening: fortified functions, stack
 # protector, read-only relocations bound at start-up, position-independent code).
+# Given as cache entries, so a build tree configured before takes them too.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 step "configuring a Release build in $tree/" \
   cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF
+    -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DCMAKE_STRIP="$(pwd)/packaging/strip.sh" \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 step "building quorvel and quorvelw" cmake --build "$tree" -j"$(nproc)"
 rm -f "$tree"/packages/quorvelw_*.deb
 step "making the package" cpack --config "$tree/CPackConfig.cmake" -B "$(pwd)/$tree/packages"
