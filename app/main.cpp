@@ -1,6 +1,7 @@
 // quorvelw: the desktop program.
 #include "CQuorvelwApp.h"
 #include "CommandLine.h"
+#include "version/Version.h"
 
 #include <QApplication>
 #include <QIcon>

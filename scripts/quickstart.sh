@@ -7,8 +7,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target quorvelw quorvel -j"$(nproc)"
+# One line per step; CMake's and the compiler's output goes to build/quickstart-build.log,
+# shown when a step fails.
+mkdir -p build
+log=build/quickstart-build.log
+: >"$log"
+step() {  # what command...
+  local what=$1
+  shift
+  echo "quickstart: $what"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "quickstart: failed; the last lines of $log:" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+}
+step "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "building build/bin/quorvelw and build/bin/quorvel" \
+  cmake --build build --target quorvelw quorvel -j"$(nproc)"
 
 example=examples/example.qvl
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,5 +1,7 @@
 #include "ToolArguments.h"
 
+#include "version/Version.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the bundled toolbar and application icons (PNG) from the pixel maps below.
-The toolbar buttons are 16 x 15; run this after changing a map."""
+The toolbar buttons are 16 x 15; the application icon is drawn at 64 x 64 for the program and
+at every hicolor size the package installs (hicolor/NxN/apps/quorvelw.png). Run this in its
+folder after changing a map."""
+import os
 import struct
 import zlib
 
@@ -78,3 +81,6 @@ for name, rows in ICONS.items():
     assert len(rows) == 15 and all(len(r) == 16 for r in rows), name
     png(f'{name}.png', rows)
 png('quorvelw.png', APP, scale=4)
+for size in (16, 32, 48, 64, 128, 256):
+    os.makedirs(f'hicolor/{size}x{size}/apps', exist_ok=True)
+    png(f'hicolor/{size}x{size}/apps/quorvelw.png', APP, scale=size // 16)
