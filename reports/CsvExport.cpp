@@ -1,9 +1,11 @@
 #include "CsvExport.h"
 
 #include "JsonText.h"
+#include "Quality.h"
 #include "QuorvelwDoc.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,8 +23,9 @@ void AppendField(std::string& out, double value)
 std::string ErrorCurvesCsv(const CQuorvelwDoc& doc)
 {
     const int n = std::clamp(doc.m_nPoints, 0, MAX_POINTS);
-    std::string out = "sample,angle_deg,part_error_uin,spindle_error_uin,angle_error_urad,angle_error_arcsec\n";
+    std::string out = "sample,angle_deg,part_error_uin,spindle_error_uin,angle_error_urad,angle_error_arcsec,angle_u_urad,angle_u_arcsec\n";
     out.reserve(out.size() + static_cast<std::size_t>(n) * 120);
+    const bool quality = doc.m_quality.valid && doc.m_quality.nPoints == n;
     for (int j = 0; j < n; ++j) {
         out += std::to_string(j);
         AppendField(out, (j + 1) * 360.0 / n);
@@ -30,6 +33,10 @@ std::string ErrorCurvesCsv(const CQuorvelwDoc& doc)
         AppendField(out, doc.m_spindleErr[j] * MICRO);
         AppendField(out, doc.m_angleErr[j] * MICRO);
         AppendField(out, doc.m_angleErr[j] * ARCSEC_PER_RAD);
+        // The standard uncertainty; empty where none is stated.
+        const double u = quality ? doc.m_quality.angleU[j] : std::nan("");
+        AppendField(out, u * MICRO);
+        AppendField(out, u * ARCSEC_PER_RAD);
         out += '\n';
     }
     return out;

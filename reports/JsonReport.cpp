@@ -2,12 +2,15 @@
 
 #include "JsonText.h"
 #include "PlotReport.h"
+#include "Quality.h"
 #include "QuorvelwDoc.h"
+#include "SummaryReport.h"
 #include "TextReport.h"
 
 #include <array>
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,25 @@ public:
             if (i > 0)
                 m_out += ", ";
             AppendJsonNumber(m_out, values[i]);
+        }
+        m_out += ']';
+    }
+    void Integers(const char* name, const std::vector<int>& values)
+    {
+        Key(name);
+        m_out += '[';
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_out += (i > 0 ? ", " : "") + std::to_string(values[i]);
+        m_out += ']';
+    }
+    void Strings(const char* name, const std::vector<std::string>& values)
+    {
+        Key(name);
+        m_out += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_out += ", ";
+            AppendJsonString(m_out, values[i]);
         }
         m_out += ']';
     }
@@ -123,6 +145,33 @@ std::string MeasurementJson(const CQuorvelwDoc& doc)
         AppendJsonString(out, captions[i]);
     }
     out += ']';
+
+    // Never stored in the document file: computed after each evaluation. NaN reads null.
+    const CalibrationQuality& q = doc.m_quality;
+    o.Key("quality");
+    if (!q.valid || q.nPoints != n || q.nTraces != t) {
+        out += "null";
+    } else {
+        ObjectWriter r(out, 2);
+        r.Numbers("traceNoise", q.traceNoise, t);
+        r.Numbers("angleNoiseU", q.angleNoiseU, n);
+        r.Numbers("angleMethodError", q.angleMethodError, n);
+        r.Numbers("angleU", q.angleU, n);
+        r.Numbers("partU", q.partU, n);
+        r.Numbers("spindleU", q.spindleU, n);
+        r.Number("coverageFactor", q.coverageFactor);
+        r.Number("angleExpandedU", q.angleExpandedU);
+        r.Integers("blindAngleOrders", q.blindAngleOrders);
+        r.Integers("blindPartSpindleOrders", q.blindPartSpindleOrders);
+        r.Number("compensationResidualRms", q.compensationResidualRms);
+        r.Number("compensationResidualPp", q.compensationResidualPp);
+        r.Integer("minWindowCount", q.minWindowCount);
+        std::vector<std::string> warnings;
+        for (const QualityWarning& w : q.warnings)
+            warnings.push_back(QualityWarningText(w, doc));
+        r.Strings("warnings", warnings);
+        r.Close();
+    }
     o.Close();
     out += '\n';
     return out;
@@ -139,5 +188,13 @@ std::string TextReportListing(const CQuorvelwDoc& doc)
             out += '\n';
         out += '\n';
     }
+    return out;
+}
+
+std::string SummaryListing(const CQuorvelwDoc& doc)
+{
+    std::string out;
+    for (const std::string& line : SummaryLines(doc))
+        out += line + "\n";
     return out;
 }

@@ -10,3 +10,6 @@ std::string MeasurementJson(const CQuorvelwDoc& doc);
 
 // The text report's six areas, each followed by an empty line.
 std::string TextReportListing(const CQuorvelwDoc& doc);
+
+// The calibration summary's lines, one per line of text.
+std::string SummaryListing(const CQuorvelwDoc& doc);

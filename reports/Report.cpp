@@ -2,6 +2,7 @@
 
 #include "PlotReport.h"
 #include "QuorvelwDoc.h"
+#include "SummaryReport.h"
 #include "TextReport.h"
 
 ReportKind ReportKindOf(const CQuorvelwDoc& doc)
@@ -13,8 +14,15 @@ void DrawReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& 
 {
     if (doc.m_bDataLoaded == 0)
         return;
-    if (kind == ReportKind::Text)
+    switch (kind) {
+    case ReportKind::Text:
         DrawTextReport(dc, view, doc);
-    else
+        break;
+    case ReportKind::Summary:
+        DrawSummaryReport(dc, view, doc);
+        break;
+    case ReportKind::Plot:
         DrawPlotReport(dc, view, doc);
+        break;
+    }
 }

@@ -7,7 +7,8 @@
 
 class CQuorvelwDoc;
 
-enum class ReportKind { Plot, Text };
+// Summary is the calibration summary page; m_nReportMode only ever chooses Plot or Text.
+enum class ReportKind { Plot, Text, Summary };
 
 // m_nReportMode 1 is the text report; 0 and every other value the plot report.
 ReportKind ReportKindOf(const CQuorvelwDoc& doc);

@@ -59,7 +59,7 @@ int Analyze(const CQuorvelwDoc& doc, const ToolArguments& args)
     if (!HasMeasurement(doc))
         return Failed("No measurement is loaded.");
     if (args.output.empty()) {
-        if (!WriteStandardOutput(TextReportListing(doc)))
+        if (!WriteStandardOutput(TextReportListing(doc) + SummaryListing(doc)))
             return Failed("Can't write to the standard output");
         return EXIT_DONE;
     }
@@ -87,10 +87,23 @@ int Report(const CQuorvelwDoc& doc, const ToolArguments& args)
     QGuiApplication app(qtArgc, qtArgv);
 
     std::vector<ReportKind> pages;
-    if (args.pages != PdfPages::Text)
-        pages.push_back(ReportKind::Plot);
-    if (args.pages != PdfPages::Plot)
-        pages.push_back(ReportKind::Text);
+    switch (args.pages) {
+    case PdfPages::Plot:
+        pages = {ReportKind::Plot};
+        break;
+    case PdfPages::Text:
+        pages = {ReportKind::Text};
+        break;
+    case PdfPages::Summary:
+        pages = {ReportKind::Summary};
+        break;
+    case PdfPages::Both:
+        pages = {ReportKind::Plot, ReportKind::Text};
+        break;
+    case PdfPages::All:
+        pages = {ReportKind::Plot, ReportKind::Text, ReportKind::Summary};
+        break;
+    }
     const RenderResult result =
         WriteReportPdf(args.output, doc, pages, args.paper == PdfPaper::Letter ? PaperSize::Letter : PaperSize::A4);
     if (!result.ok)

@@ -59,11 +59,13 @@ const char* const ANALYZE_HELP =
     "in the shortest form that reads back to the same double.\n";
 
 const char* const REPORT_HELP =
-    "Usage: quorvel report INPUT --pdf OUT.pdf [--kind plot|text|both] [--paper a4|letter]\n"
+    "Usage: quorvel report INPUT --pdf OUT.pdf [--kind plot|text|summary|both|all] [--paper a4|letter]\n"
     "                      [input options]\n"
     "\n"
     "Writes the reports as printed, one page each, portrait with 5 mm margins.\n"
-    "  --kind plot|text|both   plot report (default), text report, or both: plot, then text\n"
+    "  --kind plot|text|summary|both|all\n"
+    "                          plot report (default), text report, calibration summary, both:\n"
+    "                          plot, then text, or all: plot, text, summary\n"
     "  --paper a4|letter       paper size (default a4)\n";
 
 const char* const COMPENSATE_HELP =
@@ -267,8 +269,12 @@ std::string ApplyOption(ToolArguments& a, const std::string& name, const std::st
             a.pages = PdfPages::Text;
         else if (value == "both")
             a.pages = PdfPages::Both;
+        else if (value == "summary")
+            a.pages = PdfPages::Summary;
+        else if (value == "all")
+            a.pages = PdfPages::All;
         else
-            return bad("plot, text or both is needed");
+            return bad("plot, text, summary, both or all is needed");
     } else if (name == "--paper") {
         if (value == "a4")
             a.paper = PdfPaper::A4;

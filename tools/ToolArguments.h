@@ -9,7 +9,7 @@
 
 enum class Subcommand { None, Analyze, Report, Compensate, Save, Export, Synth };
 
-enum class PdfPages { Plot, Text, Both };
+enum class PdfPages { Plot, Text, Summary, Both, All };
 enum class PdfPaper { A4, Letter };
 
 struct ToolArguments {

@@ -107,7 +107,7 @@ TEST_F(ToolTest, UsageErrorsGiveStatusTwoAndWriteNothing)
         {"analyze", exampleQvl, "--traces", "8"},
         {"analyze", exampleQvl, "-o", "out"},
         {"report", exampleQvl},
-        {"report", exampleQvl, "--pdf", "out", "--kind", "all"},
+        {"report", exampleQvl, "--pdf", "out", "--kind", "every"},
         {"report", exampleQvl, "--pdf", "out", "--paper", "a3"},
         {"compensate", exampleQvl},
         {"save", exampleQvl, "--csv", "out"},

@@ -1,7 +1,9 @@
 // Each subcommand on the bundled example, checked against the same example analysed here.
 #include "RunTool.h"
 
+#include "Quality.h"
 #include "QuorvelwDoc.h"
+#include "SummaryReport.h"
 #include "TextReport.h"
 #include "TraceFile.h"
 
@@ -113,10 +115,15 @@ TEST_F(ToolTest, AnalyzePrintsTheSixAreasOfTheTextReportEachFollowedByAnEmptyLin
     // The subtitle alone ends without a line feed.
     const std::string expected = a.title + "\n\n" + a.subtitle + "\n\n" + a.upperLeft + "\n" + a.upperRight +
                                  "\n" + a.lowerLeft + "\n" + a.lowerRight + "\n";
+    // Then the calibration summary, a line each.
+    std::string summary;
+    for (const std::string& line : SummaryLines(*doc))
+        summary += line + "\n";
+    EXPECT_NE(summary.find("Expanded uncertainty U: "), std::string::npos);
     const ToolRun run = Run({"analyze", exampleQvl});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.out, expected + summary);
 }
 
 TEST_F(ToolTest, AnalyzeJsonOfTheDocumentGivesTheNumbersOfItsAnalysis)
@@ -131,7 +138,7 @@ TEST_F(ToolTest, AnalyzeJsonOfTheDocumentGivesTheNumbersOfItsAnalysis)
                                      "nTraces", "bDataLoaded", "eccCos", "eccSin", "traceMean", "partErr",
                                      "spindleErr", "angleErr", "angleErrRaw", "angleCos", "angleSin", "spindleCos",
                                      "spindleSin", "partCos", "partSin", "angleMax", "angleMin", "spindleMax",
-                                     "spindleMin", "partMax", "partMin", "textReport", "plotCaptions"};
+                                     "spindleMin", "partMax", "partMin", "textReport", "plotCaptions", "quality"};
     const QStringList got = json.keys();
     EXPECT_EQ(std::set<QString>(got.begin(), got.end()), keys);
 
@@ -140,6 +147,28 @@ TEST_F(ToolTest, AnalyzeJsonOfTheDocumentGivesTheNumbersOfItsAnalysis)
     EXPECT_EQ(Str(json.value("strGageInfo")), DEFAULT_GAGE_INFO);
     EXPECT_EQ(Str(json.value("strGratingInfo")), DEFAULT_GRATING_INFO);
     ExpectSameResults(json, *doc);
+
+    // The quality figures of the same evaluation, number for number.
+    const CalibrationQuality& q = doc->m_quality;
+    ASSERT_TRUE(q.valid);
+    const QJsonObject quality = json.value("quality").toObject();
+    ExpectSameNumbers(quality, "traceNoise", q.traceNoise, doc->m_nTraces);
+    ExpectSameNumbers(quality, "angleNoiseU", q.angleNoiseU, doc->m_nPoints);
+    ExpectSameNumbers(quality, "angleMethodError", q.angleMethodError, doc->m_nPoints);
+    ExpectSameNumbers(quality, "angleU", q.angleU, doc->m_nPoints);
+    ExpectSameNumbers(quality, "partU", q.partU, doc->m_nPoints);
+    ExpectSameNumbers(quality, "spindleU", q.spindleU, doc->m_nPoints);
+    EXPECT_EQ(quality.value("coverageFactor").toDouble(), 2.0);
+    EXPECT_EQ(quality.value("angleExpandedU").toDouble(), q.angleExpandedU);
+    EXPECT_EQ(quality.value("blindAngleOrders").toArray(), (QJsonArray{8, 16, 24}));
+    EXPECT_EQ(quality.value("blindPartSpindleOrders").toArray(), (QJsonArray{8, 16, 24}));
+    EXPECT_EQ(quality.value("compensationResidualRms").toDouble(), q.compensationResidualRms);
+    EXPECT_EQ(quality.value("compensationResidualPp").toDouble(), q.compensationResidualPp);
+    EXPECT_EQ(quality.value("minWindowCount").toInt(), q.minWindowCount);
+    const QJsonArray warnings = quality.value("warnings").toArray();
+    ASSERT_EQ(warnings.size(), static_cast<qsizetype>(q.warnings.size()));
+    for (qsizetype i = 0; i < warnings.size(); ++i)
+        EXPECT_EQ(Str(warnings[i]), QualityWarningText(q.warnings[static_cast<std::size_t>(i)], *doc));
 }
 
 TEST_F(ToolTest, AnalyzeJsonOfTheRawTracesMatchesTheirLoadAndTheBundledDocument)
@@ -190,6 +219,8 @@ TEST_F(ToolTest, ReportWritesOnePdfPagePerReportWithoutADisplay)
     const Case cases[] = {
         {{}, 1, "/MediaBox [0 0 595"},
         {{"--kind", "both"}, 2, "/MediaBox [0 0 595"},
+        {{"--kind", "summary"}, 1, "/MediaBox [0 0 595"},
+        {{"--kind", "all"}, 3, "/MediaBox [0 0 595"},
         {{"--kind", "text", "--paper", "letter"}, 1, "/MediaBox [0 0 612"},
     };
     for (const Case& c : cases) {
@@ -256,11 +287,14 @@ TEST_F(ToolTest, ExportWritesTheSmoothedCurvesOneRowPerSample)
     std::istringstream csv(ReadFileBytes(work / "curves.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "sample,angle_deg,part_error_uin,spindle_error_uin,angle_error_urad,angle_error_arcsec");
+    EXPECT_EQ(line, "sample,angle_deg,part_error_uin,spindle_error_uin,angle_error_urad,angle_error_arcsec,"
+                    "angle_u_urad,angle_u_arcsec");
     int j = 0;
     for (; std::getline(csv, line); ++j) {
-        double v[6];
-        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]), 6)
+        double v[8];
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                              &v[5], &v[6], &v[7]),
+                  8)
             << line;
         ASSERT_EQ(v[0], j);
         ASSERT_EQ(v[1], (j + 1) * 360.0 / 3600);
@@ -268,6 +302,8 @@ TEST_F(ToolTest, ExportWritesTheSmoothedCurvesOneRowPerSample)
         ASSERT_EQ(v[3], doc->m_spindleErr[j] * 1e6);
         ASSERT_EQ(v[4], doc->m_angleErr[j] * 1e6);
         ASSERT_EQ(v[5], doc->m_angleErr[j] * 206264.80671915034);
+        ASSERT_EQ(v[6], doc->m_quality.angleU[j] * 1e6);
+        ASSERT_EQ(v[7], doc->m_quality.angleU[j] * 206264.80671915034);
     }
     EXPECT_EQ(j, 3600);
 }
