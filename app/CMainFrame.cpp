@@ -218,6 +218,7 @@ void CMainFrame::RefreshState()
     reportAction->setEnabled(report.enabled);
     if (!report.text.empty())
         reportAction->setText(QString::fromStdString(report.text));
+    Action(ID_CALIBRATION_SUMMARY)->setEnabled(doc.m_bDataLoaded != 0);
     Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
     SetRecentFiles(m_app.RecentFiles());

@@ -198,7 +198,7 @@ bool CQuorvelwApp::Print(bool withDialog)
         if (!RangeIncludesFirstPage(m_printer))
             return true;
     }
-    const RenderResult result = RenderReportPages(m_printer, *m_doc, {ReportKindOf(*m_doc)});
+    const RenderResult result = RenderReportPages(m_printer, *m_doc, {m_view->ShownReport()});
     if (!result.ok)
         m_operator.ShowMessage(result.message);
     return result.ok;
@@ -220,7 +220,7 @@ void CQuorvelwApp::OnFilePrintPreview()
 {
     QPrintPreviewDialog dlg(&m_printer, m_frame);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        RenderReportPages(*printer, *m_doc, {ReportKindOf(*m_doc)});
+        RenderReportPages(*printer, *m_doc, {m_view->ShownReport()});
     });
     QSettings settings = AppSettings();
     const int pages = settings.value(QStringLiteral("Settings/PreviewPages"), 1).toInt();
@@ -290,7 +290,7 @@ void CQuorvelwApp::OnFileExportPdf()
         return;
     const bool letter = m_printer.pageLayout().pageSize().id() == QPageSize::Letter;
     const RenderResult result =
-        WriteReportPdf(path, *m_doc, {ReportKindOf(*m_doc)}, letter ? PaperSize::Letter : PaperSize::A4);
+        WriteReportPdf(path, *m_doc, {m_view->ShownReport()}, letter ? PaperSize::Letter : PaperSize::A4);
     if (!result.ok)
         m_operator.ShowMessage(result.message);
     AfterCommand();
@@ -332,7 +332,16 @@ void CQuorvelwApp::OnCreateCompensation()
 
 void CQuorvelwApp::OnReport()
 {
+    // From the summary too, the command toggles the document's report and shows it.
+    m_view->ShowSummary(false);
     ::OnReport(*m_doc);
+    AfterCommand();
+}
+
+void CQuorvelwApp::OnCalibrationSummary()
+{
+    if (m_doc->m_bDataLoaded)
+        m_view->ShowSummary(true);
     AfterCommand();
 }
 

@@ -60,6 +60,7 @@ public:
     void OnSetupGageInfo();
     void OnCreateCompensation();
     void OnReport();
+    void OnCalibrationSummary();
     void OnAppAbout();
     void OnNextPane() {}
     void OnOpenRecentFile(int index);

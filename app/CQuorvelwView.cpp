@@ -35,6 +35,7 @@ int CQuorvelwView::TotalHeightPixels() const
 
 void CQuorvelwView::OnInitialUpdate()
 {
+    m_showSummary = false;
     verticalScrollBar()->setValue(0);
     UpdateScrollRange();
     viewport()->update();
@@ -65,5 +66,16 @@ void CQuorvelwView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     ReportView view;
     view.scrollY = verticalScrollBar()->value();
-    RenderReport(painter, DescribeScreen(*screen()), m_doc, ReportKindOf(m_doc), view);
+    RenderReport(painter, DescribeScreen(*screen()), m_doc, ShownReport(), view);
+}
+
+void CQuorvelwView::ShowSummary(bool on)
+{
+    m_showSummary = on;
+    viewport()->update();
+}
+
+ReportKind CQuorvelwView::ShownReport() const
+{
+    return m_showSummary ? ReportKind::Summary : ReportKindOf(m_doc);
 }

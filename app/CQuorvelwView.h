@@ -2,6 +2,8 @@
 // report is laid out on the whole display, so a narrower window cuts its right part off.
 #pragma once
 
+#include "Report.h"
+
 #include <QAbstractScrollArea>
 
 class CQuorvelwDoc;
@@ -15,8 +17,16 @@ public:
 
     // The scroll geometry for the display the view is on: total height, page step one tenth
     // of it, line step one tenth of the page step, all in device pixels.
+    // A new measurement or document: the scroll geometry, and the document's report shown.
     void OnInitialUpdate();
     int TotalHeightPixels() const;
+
+    // The calibration summary instead of the report the document chooses, until the Report
+    // command or a new measurement brings that report back.
+    void ShowSummary(bool on);
+    bool ShowsSummary() const { return m_showSummary; }
+    // What the window shows, and so what print, preview and PDF export put on paper.
+    ReportKind ShownReport() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,4 +35,5 @@ protected:
 private:
     void UpdateScrollRange();
     const CQuorvelwDoc& m_doc;
+    bool m_showSummary = false;
 };

@@ -8,6 +8,7 @@ enum CommandId : int {
     ID_CREATE_COMPENSATION = 32773,
     ID_FILE_EXPORT_PDF = 32774,  // ours: a lab files its reports as PDF
     ID_FILE_EXPORT_DATA = 32775, // ours: the numbers behind the reports, as CSV or JSON
+    ID_CALIBRATION_SUMMARY = 32776,  // ours: the page of how far the calibration can be trusted
     ID_FILE_NEW = 57600,         // "Load Raw Data"
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,

@@ -52,6 +52,10 @@ const std::vector<CommandInfo>& Commands()
          &A::OnCreateCompensation, K::Normal, nullptr, nullptr},
         {ID_REPORT, "&Report", {nullptr, nullptr}, "Select plot or text report format \nReport", &A::OnReport, K::Normal,
          nullptr, nullptr},
+        {ID_CALIBRATION_SUMMARY, "Calibration &Summary", {nullptr, nullptr},
+         "Show the calibration summary: the angle error with its uncertainty, the blind orders and the noise of each "
+         "trace\nCalibration Summary",
+         &A::OnCalibrationSummary, K::Normal, nullptr, nullptr},
         {ID_APP_ABOUT, "&About quorvelw...", {nullptr, nullptr},
          "Display program information, version number and copyright\nAbout", &A::OnAppAbout, K::Normal, "help-about",
          ":/icons/about.png"},
@@ -80,7 +84,7 @@ const std::vector<PopupInfo>& Popups()
           ID_FILE_PRINT_SETUP, ID_FILE_EXPORT_PDF, ID_FILE_EXPORT_DATA, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
         {"&Edit", {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}},
         {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
-        {"&Settings", {ID_SETUP_GAGE_INFO, ID_CREATE_COMPENSATION, ID_REPORT}},
+        {"&Settings", {ID_SETUP_GAGE_INFO, ID_CREATE_COMPENSATION, ID_REPORT, ID_CALIBRATION_SUMMARY}},
         {"&Help", {ID_APP_ABOUT}},
     };
     return popups;

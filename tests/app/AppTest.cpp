@@ -307,6 +307,58 @@ TEST_F(App, PrintPreviewAndPdfPrinterGiveOnePage)
     EXPECT_EQ(script.unexpected, 0);
 }
 
+// The calibration summary replaces the report on screen, on paper and in the PDF until the
+// Report command toggles the document's report as ever and shows it.
+TEST_F(App, CalibrationSummaryShowsPrintsAndGivesWayToTheReport)
+{
+    ModalScript script;
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_FALSE(Act(*app, ID_CALIBRATION_SUMMARY)->isEnabled());
+    EXPECT_EQ(Act(*app, ID_CALIBRATION_SUMMARY)->text(), QStringLiteral("Calibration &Summary"));
+    EXPECT_EQ(Act(*app, ID_CALIBRATION_SUMMARY)->statusTip(),
+              QStringLiteral("Show the calibration summary: the angle error with its uncertainty, the blind orders and "
+                             "the noise of each trace"));
+    EXPECT_EQ(Act(*app, ID_CALIBRATION_SUMMARY)->toolTip(), QStringLiteral("Calibration Summary"));
+    script.Then(LoadDialog(File("ang000.dat")));
+    Act(*app, ID_FILE_NEW)->trigger();
+    ASSERT_TRUE(script.Done());
+    CQuorvelwDoc& doc = app->Doc();
+    ASSERT_EQ(doc.m_bDataLoaded, 1);
+    ASSERT_TRUE(doc.m_quality.valid);
+    CQuorvelwView* view = app->Frame()->View();
+    const QImage plot = view->viewport()->grab().toImage();
+
+    ASSERT_TRUE(Act(*app, ID_CALIBRATION_SUMMARY)->isEnabled());
+    Act(*app, ID_CALIBRATION_SUMMARY)->trigger();
+    EXPECT_EQ(view->ShownReport(), ReportKind::Summary);
+    EXPECT_EQ(doc.m_nReportMode, 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_NE(view->viewport()->grab().toImage(), plot);
+
+    script.ThenFile(File("summary.pdf"));
+    Act(*app, ID_FILE_EXPORT_PDF)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(PdfPageCount(File("summary.pdf")), 1);
+
+    Act(*app, ID_REPORT)->trigger();
+    EXPECT_EQ(doc.m_nReportMode, 1);
+    EXPECT_EQ(view->ShownReport(), ReportKind::Text);
+    EXPECT_EQ(Act(*app, ID_REPORT)->text(), QStringLiteral("Plot &Report"));
+
+    // A new measurement shows its plot report.
+    Act(*app, ID_CALIBRATION_SUMMARY)->trigger();
+    script.Then([](QWidget* w) {  // "Save changes to Untitled?": No
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::No)->click();
+    });
+    script.Then(LoadDialog(File("ang000.dat")));
+    Act(*app, ID_FILE_NEW)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(view->ShownReport(), ReportKind::Plot);
+    EXPECT_EQ(script.unexpected, 0);
+}
+
 // Every command of the table reaches its handler: each opens what it should (answered with
 // Cancel), or toggles what it should.
 TEST_F(App, EveryCommandReachesItsHandler)
