@@ -3,6 +3,7 @@
 #include "FormatText.h"
 #include "JsonText.h"
 #include "LoadSequence.h"
+#include "OutputFile.h"
 #include "QuorvelwDoc.h"
 #include "SyntheticMeasurement.h"
 #include "ToolArguments.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -68,10 +70,35 @@ std::string Listing(const SyntheticModel& m, const std::vector<std::string>& fil
     if (first < 0.0)
         first += 360.0;
     out += FormatText("  eccentricity   %s inch, trace 1 at %.2f degrees (\"First Angle of Eccentricity\"),\n"
-                      "                 each further trace turned by N/T samples with the part\n",
-                      ShortestText(m.eccentricity).c_str(), first);
+                      "                 each further trace turned by %s with the part\n",
+                      ShortestText(m.eccentricity).c_str(), first,
+                      m.exactTurn ? "360/T degrees" : "N/T whole samples");
     if (m.offset != 0.0)
         out += "  offset         " + ShortestText(m.offset) + " inch on every sample\n";
+    return out;
+}
+
+// The error curves put in, at every sample j, theta = (j+1)*2*pi/N: what an analysis of the
+// set should give back (apart from the orders the set-up cannot see).
+std::string TruthJson(const SyntheticModel& m)
+{
+    const double twoPi = 4.0 * std::asin(1.0);
+    std::string out = "{\n  \"nPoints\": " + std::to_string(m.points) + ",\n  \"nTraces\": " +
+                      std::to_string(m.traces) + ",\n  \"turn\": \"" + (m.exactTurn ? "exact" : "samples") + "\"";
+    const std::pair<const char*, const std::vector<Harmonic>*> curves[] = {
+        {"angleErr", &m.angle}, {"partErr", &m.part}, {"spindleErr", &m.spindle}};
+    for (const auto& [name, terms] : curves) {
+        out += ",\n  \"";
+        out += name;
+        out += "\": [";
+        for (int j = 0; j < m.points; ++j) {
+            if (j > 0)
+                out += ", ";
+            AppendJsonNumber(out, EvalHarmonics(*terms, (j + 1) * twoPi / m.points));
+        }
+        out += ']';
+    }
+    out += "\n}\n";
     return out;
 }
 
@@ -91,6 +118,7 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
     model.unit = args.synthUnit;
     model.noise = args.noise;
     model.seed = args.seed;
+    model.exactTurn = args.exactTurn;
 
     const std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
     if (!SynthesizeTraces(model, *doc)) {
@@ -134,6 +162,8 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
         names.push_back(name);
         temporaries.push_back(temporary);
     }
+    if (!args.truthFile.empty() && !WriteOutput(args.truthFile, TruthJson(model)))
+        return fail("Can't write the file " + args.truthFile, temporaries);
     for (std::size_t i = 0; i < names.size(); ++i) {
         fs::rename(temporaries[i], names[i], ec);
         if (ec) {

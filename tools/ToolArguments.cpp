@@ -90,7 +90,7 @@ const char* const EXPORT_HELP =
 
 const char* const SYNTH_HELP =
     "Usage: quorvel synth --out DIR [--points N] [--traces T] [--unit inch|mm] [--seed S]\n"
-    "                     [--noise SIGMA]\n"
+    "                     [--noise SIGMA] [--turn exact|samples] [--truth FILE.json]\n"
     "\n"
     "Writes a raw trace set that follows the measurement model of the error separation:\n"
     "eccentricity turning with the part, a part form error, a spindle error and a grating\n"
@@ -102,7 +102,12 @@ const char* const SYNTH_HELP =
     "  --traces T      traces, 1 to 36 (default 8)\n"
     "  --unit inch|mm  unit of the samples written (default inch)\n"
     "  --seed S        seed of the noise, 0 to 18446744073709551615 (default 1)\n"
-    "  --noise SIGMA   standard deviation of the noise in inch (default 0)\n";
+    "  --noise SIGMA   standard deviation of the noise in inch (default 0)\n"
+    "  --turn exact|samples\n"
+    "                  each set-up turns the part by exactly 360/T degrees (default, the\n"
+    "                  physical set-up), or by N/T whole samples (what the separation assumes)\n"
+    "  --truth FILE    also write the error curves put in, per sample, as JSON: angleErr (rad),\n"
+    "                  partErr and spindleErr (inch)\n";
 
 bool ParseInt(const std::string& text, std::int32_t& value)
 {
@@ -210,7 +215,7 @@ std::string OutputOption(Subcommand c)
 bool TakesOption(Subcommand c, const std::string& name)
 {
     if (c == Subcommand::Synth) {
-        for (const char* o : {"--out", "--points", "--traces", "--unit", "--seed", "--noise"}) {
+        for (const char* o : {"--out", "--points", "--traces", "--unit", "--seed", "--noise", "--turn", "--truth"}) {
             if (name == o)
                 return true;
         }
@@ -247,6 +252,14 @@ std::string ApplyOption(ToolArguments& a, const std::string& name, const std::st
         } else if (name == "--noise") {
             if (!ParseNoise(value, a.noise))
                 return bad("a number of inches, 0 or more, is needed");
+        } else if (name == "--turn") {
+            if (value != "exact" && value != "samples")
+                return bad("exact or samples is needed");
+            a.exactTurn = value == "exact";
+        } else if (name == "--truth") {
+            if (value.empty())
+                return bad("a file name is needed");
+            a.truthFile = value;
         }
         return {};
     }

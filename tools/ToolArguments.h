@@ -40,6 +40,8 @@ struct ToolArguments {
     std::int32_t synthUnit = 0;
     std::uint64_t seed = 1;
     double noise = 0.0;  // inch
+    bool exactTurn = true;    // set-ups turned by 360/T (the physical set-up), or by N/T samples
+    std::string truthFile;    // where to write the error curves put in, as JSON; empty: nowhere
 };
 
 struct ParsedCommandLine {

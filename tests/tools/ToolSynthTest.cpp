@@ -2,7 +2,12 @@
 #include "RunTool.h"
 
 #include "QuorvelwDoc.h"
+#include "Quality.h"
 #include "SyntheticMeasurement.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <cmath>
@@ -94,4 +99,53 @@ TEST_F(ToolTest, SynthNoiseFollowsTheSeed)
     EXPECT_EQ(make("b", "7"), a);
     EXPECT_NE(make("c", "8"), a);
     EXPECT_EQ(a.size(), 2u + 130 * 11 + 2 + 4 * 8);  // 360 samples: 11 blocks and 8 over
+}
+
+// --turn exact is the physical set-up; it differs from whole-sample turns only where T does
+// not divide N. --truth writes the curves put in, which the analysis gives back within its
+// stated uncertainty.
+TEST_F(ToolTest, SynthTurnsAndTruth)
+{
+    for (const char* turn : {"exact", "samples"}) {
+        const std::string dir = std::string("t7-") + turn;
+        const ToolRun run = Run({"synth", "--out", dir, "--points", "720", "--traces", "7", "--turn", turn,
+                                 "--noise", "1e-7", "--truth", dir + ".json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_NE(ReadFileBytes(work / "t7-exact" / "ang051.dat"), ReadFileBytes(work / "t7-samples" / "ang051.dat"));
+    EXPECT_EQ(ReadFileBytes(work / "t7-exact" / "ang000.dat"), ReadFileBytes(work / "t7-samples" / "ang000.dat"));
+    EXPECT_EQ(ReadFileBytes(work / "t7-exact.json"),
+              [&] {
+                  std::string s = ReadFileBytes(work / "t7-samples.json");
+                  return s.replace(s.find("\"samples\""), 9, "\"exact\"");
+              }());
+
+    const QJsonObject truth = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(work / "t7-exact.json"))).object();
+    EXPECT_EQ(truth.value("nPoints").toInt(), 720);
+    const SyntheticModel model = RealisticModel(720, 7);
+    for (const char* key : {"angleErr", "partErr", "spindleErr"}) {
+        const QJsonArray a = truth.value(QLatin1String(key)).toArray();
+        ASSERT_EQ(a.size(), 720) << key;
+        const std::vector<Harmonic>& terms = std::string(key) == "angleErr"  ? model.angle
+                                             : std::string(key) == "partErr" ? model.part
+                                                                             : model.spindle;
+        for (int j = 0; j < 720; j += 97)
+            EXPECT_EQ(a[j].toDouble(), EvalHarmonics(terms, (j + 1) * 4.0 * std::asin(1.0) / 720)) << key << j;
+    }
+
+    const auto doc = LoadReference((work / "t7-exact" / "ang000.dat").string(), 7, 0);
+    ASSERT_TRUE(doc->m_quality.valid);
+    const QJsonArray angle = truth.value("angleErr").toArray();
+    int inside = 0;
+    for (int j = 0; j < 720; ++j) {
+        // Order 7 is a multiple of T: not measured, it reads as zero.
+        const double theta = (j + 1) * 4.0 * std::asin(1.0) / 720;
+        const double visible = angle[j].toDouble() - EvalHarmonics({model.angle.back()}, theta);
+        inside += std::fabs(doc->m_angleErr[j] - visible) <= 2.0 * doc->m_quality.angleU[j];
+    }
+    EXPECT_GE(inside, 720 * 85 / 100);
+
+    const ToolRun bad = Run({"synth", "--out", "x", "--turn", "half"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(ReadFileBytes(work / "x" / "ang000.dat"), "");
 }
