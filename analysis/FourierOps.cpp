@@ -34,7 +34,12 @@ void CQuorvelwDoc::FourierCoef(const double* data, int n, int order, double* cos
 {
     double cosSum = 0.0;
     double sinSum = 0.0;
-    if (n == m_tableN) {
+    if (n == m_tableN && order % n == 0) {
+        // Every angle is a whole number of turns: cosine 1 and sine 0 exactly, not the
+        // table's sin(2*pi), which is about -2.4e-16.
+        for (int i = 0; i < n; ++i)
+            cosSum += data[i];
+    } else if (n == m_tableN) {
         // The angle of sample i is order*(i+1) whole steps of 2*pi/n; the table holds step
         // k+1 at index k, so index (order*(i+1) - 1) mod n.
         const int step = order % n;

@@ -160,6 +160,23 @@ TEST(SeparateErrors, AgreesWithLiteralFormulas)
     }
 }
 
+// Order 0 is the mean: every angle is 0, so its sine coefficient is 0 exactly, not the
+// rounding noise of sin(2*pi) times the samples.
+TEST(SeparateErrors, OrderZeroSineCoefficientsAreExactlyZero)
+{
+    for (int n : {720, 7200, 997}) {
+        SyntheticModel m = RealisticModel(n, 8);
+        m.noise = 2e-7;
+        m.offset = 0.013;
+        auto doc = NewDoc();
+        ASSERT_TRUE(SynthesizeTraces(m, *doc));
+        ASSERT_TRUE(doc->SeparateErrors().ok());
+        EXPECT_EQ(doc->m_angleSin[0], 0.0) << n;
+        EXPECT_EQ(doc->m_partSin[0], 0.0) << n;
+        EXPECT_EQ(doc->m_spindleSin[0], 0.0) << n;
+    }
+}
+
 TEST(SeparateErrors, MillimetreGivesTheInchResults)
 {
     SyntheticModel m = RealisticModel(3600, 8);
