@@ -83,7 +83,7 @@ void CQuorvelwDoc::EstimateAngleError()
         // orders 1 and 2 of the estimate are solved again from orders 2 and 3 of the residuals.
         double a[5], b[5];  // orders 1..4 of the estimate
         for (int k = 1; k <= 4; ++k)
-            FourierCoef(m_angleErr, n, k, &a[k], &b[k]);
+            TableCoef(m_angleErr, k, &a[k], &b[k]);
 
         double rc2[MAX_TRACES], rs2[MAX_TRACES], rc3[MAX_TRACES], rs3[MAX_TRACES];
         ColumnCoefs(2, rc2, rs2);

@@ -32,31 +32,39 @@ bool CQuorvelwDoc::SettingsInRange() const
 void CQuorvelwDoc::FourierCoef(const double* data, int n, int order, double* cosCoef,
                                double* sinCoef) const
 {
+    const double twoPi = 4.0 * std::asin(1.0);
     double cosSum = 0.0;
     double sinSum = 0.0;
-    if (n == m_tableN && order % n == 0) {
+    for (int i = 0; i < n; ++i) {
+        const double angle = order * ((i + 1) * twoPi / n);
+        cosSum += data[i] * std::cos(angle);
+        sinSum += data[i] * std::sin(angle);
+    }
+    *cosCoef = (cosSum / n) * 2;
+    *sinCoef = (sinSum / n) * 2;
+}
+
+void CQuorvelwDoc::TableCoef(const double* data, int order, double* cosCoef, double* sinCoef) const
+{
+    const int n = m_nPoints;
+    double cosSum = 0.0;
+    double sinSum = 0.0;
+    if (order % n == 0) {
         // Every angle is a whole number of turns: cosine 1 and sine 0 exactly, not the
         // table's sin(2*pi), which is about -2.4e-16.
         for (int i = 0; i < n; ++i)
             cosSum += data[i];
-    } else if (n == m_tableN) {
+    } else {
         // The angle of sample i is order*(i+1) whole steps of 2*pi/n; the table holds step
         // k+1 at index k, so index (order*(i+1) - 1) mod n.
         const int step = order % n;
-        int k = (step + n - 1) % n;
+        int k = step - 1;
         for (int i = 0; i < n; ++i) {
             cosSum += data[i] * m_cosTable[k];
             sinSum += data[i] * m_sinTable[k];
             k += step;
             if (k >= n)
                 k -= n;
-        }
-    } else {
-        const double twoPi = 4.0 * std::asin(1.0);
-        for (int i = 0; i < n; ++i) {
-            const double angle = order * ((i + 1) * twoPi / n);
-            cosSum += data[i] * std::cos(angle);
-            sinSum += data[i] * std::sin(angle);
         }
     }
     *cosCoef = (cosSum / n) * 2;
@@ -75,7 +83,7 @@ void CQuorvelwDoc::RotateArray(double* data, int n, int shift)
 
 void CQuorvelwDoc::ColumnCoefs(int order, double* cosCoef, double* sinCoef) const
 {
-    // Same sums as FourierCoef on a copy of each column (tables built for m_nPoints), formed
+    // Same sums as TableCoef on a copy of each column, formed
     // for all traces in one pass over the rows instead of one strided pass per trace.
     const int n = m_nPoints;
     const int nt = m_nTraces;

@@ -31,8 +31,9 @@ public:
     CQuorvelwDoc& operator=(const CQuorvelwDoc&) = delete;
 
     // Cosine and sine coefficient of one order of a revolution of n samples (1 <= n <= 7200,
-    // order >= 0): cosCoef = 2/n * sum data[i]*cos(order*(i+1)*2*pi/n), likewise sinCoef.
-    // Reads and writes only its arguments.
+    // order >= 0): cosCoef = 2/n * sum data[i]*cos(order*(i+1)*2*pi/n), likewise sinCoef,
+    // summed in ascending i with a fresh sine and cosine for every sample. Reads and writes
+    // only its arguments: the result does not depend on any earlier analysis.
     void FourierCoef(const double* data, int n, int order, double* cosCoef, double* sinCoef) const;
 
     // Turns data[0, n) circularly in place: out[k] = in[(k - shift) mod n], -n <= shift <= n.
@@ -63,8 +64,6 @@ public:
     double m_eccCos[MAX_TRACES];            // first-order cosine coefficient per trace, inch
     double m_eccSin[MAX_TRACES];            // first-order sine coefficient per trace, inch
     double m_traceMean[MAX_TRACES];         // mean per trace, inch
-    double m_cosTable[MAX_POINTS];          // cos((j+1)*2*pi/N)
-    double m_sinTable[MAX_POINTS];          // sin((j+1)*2*pi/N)
     double m_angleCos[NUM_COEFS];           // radians
     double m_angleSin[NUM_COEFS];
     double m_spindleCos[NUM_COEFS];         // inch
@@ -84,16 +83,19 @@ public:
     std::string m_strGratingInfo;
 
 private:
+    // The steps of the analysis work on N = m_nPoints and the tables below, which hold the
+    // angles of that N only while SeparateErrors runs: nothing outside the analysis reads them.
     void EstimateAngleError();
     SeparationStatus CheckCoverage();
-    // FourierCoef of every column t < T of m_work at once, sweeping the table row by row.
+    // FourierCoef(data, N, order) with the sines and cosines taken from the tables: every
+    // angle is a whole multiple of 2*pi/N.
+    void TableCoef(const double* data, int order, double* cosCoef, double* sinCoef) const;
+    // TableCoef of every column t < T of m_work at once, sweeping the table row by row.
     void ColumnCoefs(int order, double* cosCoef, double* sinCoef) const;
     void SmoothFromCoefs(const double* cosCoef, const double* sinCoef, double* out) const;
 
-    // N for which m_cosTable/m_sinTable hold the sample angles; 0 while they hold none.
-    // FourierCoef takes its sines and cosines from the tables when n equals it, since every
-    // angle it needs is a whole multiple of 2*pi/N.
-    int m_tableN = 0;
     // Scratch of one analysis.
+    double m_cosTable[MAX_POINTS];  // cos((j+1)*2*pi/N)
+    double m_sinTable[MAX_POINTS];  // sin((j+1)*2*pi/N)
     std::int32_t m_counter[MAX_POINTS];
 };

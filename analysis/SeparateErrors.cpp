@@ -60,7 +60,6 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
         m_cosTable[k - 1] = std::cos(k * twoPi / n);
         m_sinTable[k - 1] = std::sin(k * twoPi / n);
     }
-    m_tableN = n;
 
     // Eccentricity and mean of each trace, both taken from the trace as measured.
     ColumnCoefs(1, m_eccCos, m_eccSin);
@@ -131,13 +130,13 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
 
     std::copy(m_angleErr, m_angleErr + n, m_angleErrRaw);
     for (int k = 0; k < NUM_COEFS; ++k)
-        FourierCoef(m_angleErr, n, k, &m_angleCos[k], &m_angleSin[k]);
+        TableCoef(m_angleErr, k, &m_angleCos[k], &m_angleSin[k]);
     SmoothFromCoefs(m_angleCos, m_angleSin, m_angleErr);
 
     for (int k = 0; k < NUM_COEFS; ++k)
-        FourierCoef(m_spindleErr, n, k, &m_spindleCos[k], &m_spindleSin[k]);
+        TableCoef(m_spindleErr, k, &m_spindleCos[k], &m_spindleSin[k]);
     for (int k = 0; k < NUM_COEFS; ++k)
-        FourierCoef(m_partErr, n, k, &m_partCos[k], &m_partSin[k]);
+        TableCoef(m_partErr, k, &m_partCos[k], &m_partSin[k]);
     SmoothFromCoefs(m_partCos, m_partSin, m_partErr);
     SmoothFromCoefs(m_spindleCos, m_spindleSin, m_spindleErr);
 
