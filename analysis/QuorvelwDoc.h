@@ -83,10 +83,39 @@ public:
     std::string m_strGratingInfo;
 
 private:
-    // The steps of the analysis work on N = m_nPoints and the tables below, which hold the
-    // angles of that N only while SeparateErrors runs: nothing outside the analysis reads them.
+    // The steps of SeparateErrors, in the order it takes them. They work on N = m_nPoints,
+    // T = m_nTraces and the scratch tables below, which hold the angles of that N only while
+    // SeparateErrors runs: nothing outside the analysis reads them.
+    //
+    // The one check of the settings before anything is computed: every refusal of a
+    // measurement for its T, N or unit belongs here.
+    SeparationStatus CheckSettings() const;
+    bool RawSamplesFinite() const;
+    void ConvertToInch();            // m_raw -> m_work
+    void BuildAngleTables();         // m_cosTable, m_sinTable for N
+    void MeasureEccentricityAndMean();
+    SeparationStatus CheckEccentricity() const;
+    SeparationStatus CheckCoverage();  // also counts the windows over each sample
+    void RemoveEccentricityAndMean();
+    int TurnOfTrace(int t) const;    // samples the part was turned by for trace t
+    void AveragePartError();
+    void RemovePartError();
+    void SeparateSpindleError();     // leaves the residuals in m_work
     void EstimateAngleError();
-    SeparationStatus CheckCoverage();
+    void RecordCoefficientsAndSmooth();
+    void FindExtremes();
+    SeparationStatus ResultsFiniteOrCleared();
+
+    // One pass of the angle-error estimation.
+    struct LowOrders {
+        double a1, b1, a2, b2;  // orders 1 and 2 of the windowed estimate
+        double p1, q1, p2, q2;  // orders 1 and 2 solved from the residuals
+    };
+    void AverageWindowQuotients();
+    void SolveLostLowOrders(LowOrders* lost) const;
+    void RestoreLowOrdersInResiduals(const LowOrders& lost);
+    void ReplaceLowOrdersOfEstimate(const LowOrders& lost);
+
     // FourierCoef(data, N, order) with the sines and cosines taken from the tables: every
     // angle is a whole multiple of 2*pi/N.
     void TableCoef(const double* data, int order, double* cosCoef, double* sinCoef) const;

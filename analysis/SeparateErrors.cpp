@@ -17,6 +17,185 @@ bool AllFinite(const double* values, int n)
 
 }  // namespace
 
+SeparationStatus CQuorvelwDoc::SeparateErrors()
+{
+    SeparationStatus status = CheckSettings();
+    if (!status.ok())
+        return status;
+    if (!RawSamplesFinite())
+        return {SeparationCode::NotFinite};
+
+    ConvertToInch();
+    BuildAngleTables();
+    MeasureEccentricityAndMean();
+    status = CheckEccentricity();
+    if (!status.ok())
+        return status;
+    status = CheckCoverage();
+    if (!status.ok())
+        return status;
+
+    RemoveEccentricityAndMean();
+    AveragePartError();
+    RemovePartError();
+    SeparateSpindleError();
+    EstimateAngleError();
+    RecordCoefficientsAndSmooth();
+    FindExtremes();
+    return ResultsFiniteOrCleared();
+}
+
+SeparationStatus CQuorvelwDoc::CheckSettings() const
+{
+    if (!SettingsInRange())
+        return {SeparationCode::SettingsOutOfRange};
+    return {};
+}
+
+bool CQuorvelwDoc::RawSamplesFinite() const
+{
+    for (int i = 0; i < m_nPoints; ++i)
+        if (!AllFinite(m_raw[i], m_nTraces))
+            return false;
+    return true;
+}
+
+void CQuorvelwDoc::ConvertToInch()
+{
+    // inch = millimetre / 25.4
+    const double unitDivisor = m_nUnit * 24.4 + 1.0;
+    for (int i = 0; i < m_nPoints; ++i)
+        for (int t = 0; t < m_nTraces; ++t)
+            m_work[i][t] = m_raw[i][t] / unitDivisor;
+}
+
+void CQuorvelwDoc::BuildAngleTables()
+{
+    const int n = m_nPoints;
+    const double twoPi = 4.0 * std::asin(1.0);
+    for (int k = 1; k <= n; ++k) {
+        m_cosTable[k - 1] = std::cos(k * twoPi / n);
+        m_sinTable[k - 1] = std::sin(k * twoPi / n);
+    }
+}
+
+void CQuorvelwDoc::MeasureEccentricityAndMean()
+{
+    // Both taken from the trace as measured, before anything is removed.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    ColumnCoefs(1, m_eccCos, m_eccSin);
+    double sums[MAX_TRACES] = {};
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < nt; ++t)
+            sums[t] += m_work[i][t];
+    for (int t = 0; t < nt; ++t)
+        m_traceMean[t] = sums[t] / n;
+}
+
+SeparationStatus CQuorvelwDoc::CheckEccentricity() const
+{
+    // A trace without eccentricity has no slope to divide by. Below 1e-9 of the trace's own
+    // largest sample the coefficients are rounding noise (a flat trace gives about 1e-17),
+    // far below what a single-precision trace file can even carry.
+    const int nt = m_nTraces;
+    double largest[MAX_TRACES] = {};  // inch
+    for (int i = 0; i < m_nPoints; ++i)
+        for (int t = 0; t < nt; ++t)
+            largest[t] = std::max(largest[t], std::fabs(m_work[i][t]));
+    for (int t = 0; t < nt; ++t)
+        if (std::hypot(m_eccCos[t], m_eccSin[t]) <= 1e-9 * largest[t])
+            return {SeparationCode::NoEccentricity, t};
+    return {};
+}
+
+void CQuorvelwDoc::RemoveEccentricityAndMean()
+{
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < nt; ++t)
+            m_work[i][t] = (m_work[i][t] - m_cosTable[i] * m_eccCos[t]) - m_eccSin[t] * m_sinTable[i];
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < nt; ++t)
+            m_work[i][t] = m_work[i][t] - m_traceMean[t];
+}
+
+int CQuorvelwDoc::TurnOfTrace(int t) const
+{
+    // Trace t was taken with the part turned by t*step samples, step = N/T truncated.
+    const int step = m_nPoints / m_nTraces;
+    return static_cast<int>((static_cast<long long>(t) * step) % m_nPoints);
+}
+
+void CQuorvelwDoc::AveragePartError()
+{
+    // Each trace turned back by its turn into line with trace 0, averaged: what turns with
+    // the part survives, the spindle error averages out. Turning by -s reads sample
+    // (i + s) mod n, so the sum is formed without copies.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    std::fill(m_partErr, m_partErr + n, 0.0);
+    for (int t = 0; t < nt; ++t) {
+        int src = TurnOfTrace(t);
+        for (int i = 0; i < n; ++i) {
+            m_partErr[i] += m_work[src][t];
+            if (++src == n)
+                src = 0;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        m_partErr[i] /= nt;
+}
+
+void CQuorvelwDoc::RemovePartError()
+{
+    // From each trace, turned the way the part was for that trace.
+    const int n = m_nPoints;
+    for (int t = 0; t < m_nTraces; ++t) {
+        int src = (n - TurnOfTrace(t)) % n;
+        for (int i = 0; i < n; ++i) {
+            m_work[i][t] -= m_partErr[src];
+            if (++src == n)
+                src = 0;
+        }
+    }
+}
+
+void CQuorvelwDoc::SeparateSpindleError()
+{
+    // What stays at the same spindle angle in every trace; what is left of each trace after
+    // it is removed is that trace's residual.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (int t = 0; t < nt; ++t)
+            sum += m_work[i][t];
+        m_spindleErr[i] = sum / nt;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < nt; ++t)
+            m_work[i][t] = m_work[i][t] - m_spindleErr[i];
+}
+
+void CQuorvelwDoc::RecordCoefficientsAndSmooth()
+{
+    // Orders 0..99 of the unsmoothed curves; the curves keep orders 1..30.
+    const int n = m_nPoints;
+    std::copy(m_angleErr, m_angleErr + n, m_angleErrRaw);
+    for (int k = 0; k < NUM_COEFS; ++k)
+        TableCoef(m_angleErr, k, &m_angleCos[k], &m_angleSin[k]);
+    SmoothFromCoefs(m_angleCos, m_angleSin, m_angleErr);
+
+    for (int k = 0; k < NUM_COEFS; ++k)
+        TableCoef(m_spindleErr, k, &m_spindleCos[k], &m_spindleSin[k]);
+    for (int k = 0; k < NUM_COEFS; ++k)
+        TableCoef(m_partErr, k, &m_partCos[k], &m_partSin[k]);
+    SmoothFromCoefs(m_partCos, m_partSin, m_partErr);
+    SmoothFromCoefs(m_spindleCos, m_spindleSin, m_spindleErr);
+}
+
 void CQuorvelwDoc::SmoothFromCoefs(const double* cosCoef, const double* sinCoef, double* out) const
 {
     // out[j] = sum over m = 1..30 of sin[m]*sin(a) + cos[m]*cos(a), a = m*(j+1) steps of
@@ -37,112 +216,11 @@ void CQuorvelwDoc::SmoothFromCoefs(const double* cosCoef, const double* sinCoef,
     }
 }
 
-SeparationStatus CQuorvelwDoc::SeparateErrors()
+void CQuorvelwDoc::FindExtremes()
 {
-    if (!SettingsInRange())
-        return {SeparationCode::SettingsOutOfRange};
-    const int n = m_nPoints;
-    const int nt = m_nTraces;
-    for (int i = 0; i < n; ++i)
-        if (!AllFinite(m_raw[i], nt))
-            return {SeparationCode::NotFinite};
-
-    const double twoPi = 4.0 * std::asin(1.0);
-    const int step = n / nt;
-
-    // Unit conversion: inch = millimetre / 25.4.
-    const double unitDivisor = m_nUnit * 24.4 + 1.0;
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_raw[i][t] / unitDivisor;
-
-    for (int k = 1; k <= n; ++k) {
-        m_cosTable[k - 1] = std::cos(k * twoPi / n);
-        m_sinTable[k - 1] = std::sin(k * twoPi / n);
-    }
-
-    // Eccentricity and mean of each trace, both taken from the trace as measured.
-    ColumnCoefs(1, m_eccCos, m_eccSin);
-    double sums[MAX_TRACES] = {};
-    double largest[MAX_TRACES] = {};  // inch
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t) {
-            sums[t] += m_work[i][t];
-            largest[t] = std::max(largest[t], std::fabs(m_work[i][t]));
-        }
-    for (int t = 0; t < nt; ++t)
-        m_traceMean[t] = sums[t] / n;
-    // A trace without eccentricity has no slope to divide by. Below 1e-9 of the trace's own
-    // largest sample the coefficients are rounding noise (a flat trace gives about 1e-17),
-    // far below what a single-precision trace file can even carry.
-    for (int t = 0; t < nt; ++t)
-        if (std::hypot(m_eccCos[t], m_eccSin[t]) <= 1e-9 * largest[t])
-            return {SeparationCode::NoEccentricity, t};
-    const SeparationStatus coverage = CheckCoverage();
-    if (!coverage.ok())
-        return coverage;
-
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = (m_work[i][t] - m_cosTable[i] * m_eccCos[t]) - m_eccSin[t] * m_sinTable[i];
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_work[i][t] - m_traceMean[t];
-
-    // Part error: each trace turned back by t*step samples into line with trace 0, averaged.
-    // Turning by -s reads sample (i + s) mod n, so the sum is formed without copies.
-    std::fill(m_partErr, m_partErr + n, 0.0);
-    for (int t = 0; t < nt; ++t) {
-        const int shift = static_cast<int>((static_cast<long long>(t) * step) % n);
-        int src = shift;
-        for (int i = 0; i < n; ++i) {
-            m_partErr[i] += m_work[src][t];
-            if (++src == n)
-                src = 0;
-        }
-    }
-    for (int i = 0; i < n; ++i)
-        m_partErr[i] /= nt;
-
-    // Remove the part error from each trace, turned the way the part was for that trace.
-    for (int t = 0; t < nt; ++t) {
-        const int shift = static_cast<int>((static_cast<long long>(t) * step) % n);
-        int src = (n - shift) % n;
-        for (int i = 0; i < n; ++i) {
-            m_work[i][t] -= m_partErr[src];
-            if (++src == n)
-                src = 0;
-        }
-    }
-
-    // Spindle error: what stays at the same spindle angle in every trace.
-    for (int i = 0; i < n; ++i) {
-        double sum = 0.0;
-        for (int t = 0; t < nt; ++t)
-            sum += m_work[i][t];
-        m_spindleErr[i] = sum / nt;
-    }
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_work[i][t] - m_spindleErr[i];
-
-    EstimateAngleError();
-
-    std::copy(m_angleErr, m_angleErr + n, m_angleErrRaw);
-    for (int k = 0; k < NUM_COEFS; ++k)
-        TableCoef(m_angleErr, k, &m_angleCos[k], &m_angleSin[k]);
-    SmoothFromCoefs(m_angleCos, m_angleSin, m_angleErr);
-
-    for (int k = 0; k < NUM_COEFS; ++k)
-        TableCoef(m_spindleErr, k, &m_spindleCos[k], &m_spindleSin[k]);
-    for (int k = 0; k < NUM_COEFS; ++k)
-        TableCoef(m_partErr, k, &m_partCos[k], &m_partSin[k]);
-    SmoothFromCoefs(m_partCos, m_partSin, m_partErr);
-    SmoothFromCoefs(m_spindleCos, m_spindleSin, m_spindleErr);
-
     m_angleMax = m_spindleMax = m_partMax = -1e20;
     m_angleMin = m_spindleMin = m_partMin = 1e20;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < m_nPoints; ++j) {
         if (m_angleErr[j] > m_angleMax)
             m_angleMax = m_angleErr[j];
         if (m_angleErr[j] < m_angleMin)
@@ -156,9 +234,14 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
         if (m_partErr[j] < m_partMin)
             m_partMin = m_partErr[j];
     }
+}
 
+SeparationStatus CQuorvelwDoc::ResultsFiniteOrCleared()
+{
     // Finite samples can still overflow (values near the double's range); such results are
     // replaced by zeros so that no table holds a value without meaning.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
     const double extremes[] = {m_angleMax, m_angleMin, m_spindleMax, m_spindleMin, m_partMax, m_partMin};
     const bool finite = AllFinite(m_angleErr, n) && AllFinite(m_angleErrRaw, n) &&
                         AllFinite(m_spindleErr, n) && AllFinite(m_partErr, n) &&
@@ -166,15 +249,14 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
                         AllFinite(m_spindleCos, NUM_COEFS) && AllFinite(m_spindleSin, NUM_COEFS) &&
                         AllFinite(m_partCos, NUM_COEFS) && AllFinite(m_partSin, NUM_COEFS) &&
                         AllFinite(m_eccCos, nt) && AllFinite(m_eccSin, nt) && AllFinite(extremes, 6);
-    if (!finite) {
-        for (double* table : {m_spindleErr, m_partErr, m_angleErr, m_angleErrRaw})
-            std::fill(table, table + n, 0.0);
-        for (double* table : {m_angleCos, m_angleSin, m_spindleCos, m_spindleSin, m_partCos, m_partSin})
-            std::fill(table, table + NUM_COEFS, 0.0);
-        for (double* table : {m_eccCos, m_eccSin, m_traceMean})
-            std::fill(table, table + nt, 0.0);
-        m_angleMax = m_angleMin = m_spindleMax = m_spindleMin = m_partMax = m_partMin = 0.0;
-        return {SeparationCode::NotFinite};
-    }
-    return {};
+    if (finite)
+        return {};
+    for (double* table : {m_spindleErr, m_partErr, m_angleErr, m_angleErrRaw})
+        std::fill(table, table + n, 0.0);
+    for (double* table : {m_angleCos, m_angleSin, m_spindleCos, m_spindleSin, m_partCos, m_partSin})
+        std::fill(table, table + NUM_COEFS, 0.0);
+    for (double* table : {m_eccCos, m_eccSin, m_traceMean})
+        std::fill(table, table + nt, 0.0);
+    m_angleMax = m_angleMin = m_spindleMax = m_spindleMin = m_partMax = m_partMin = 0.0;
+    return {SeparationCode::NotFinite};
 }
