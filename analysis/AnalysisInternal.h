@@ -47,4 +47,20 @@ void ForEachTraceWindowRun(double c, double s, int n, int w, Run run)
         ForEachWindowRun(p, w, n, run);
 }
 
+// Walks the table index of the angle order*(j+1) steps of 2*pi/n for j = 0, 1, ...: the
+// tables hold step k+1 at index k, so index (order*(j+1) - 1) mod n.
+struct TableIndex {
+    TableIndex(int order, int n) : k((order % n + n - 1) % n), step(order % n), n(n) {}
+    void Next()
+    {
+        k += step;
+        if (k >= n)
+            k -= n;
+    }
+    int k;
+
+private:
+    int step, n;
+};
+
 }  // namespace analysis

@@ -52,11 +52,13 @@ SeparationStatus CQuorvelwDoc::CheckCoverage()
 
 void CQuorvelwDoc::EstimateAngleError()
 {
+    // The first pass starts from the residuals' orders 2 and 3 that RemovePartAndSpindleError
+    // gathered, each later pass from those its predecessor gathered.
     for (int pass = 0; pass < ANGLE_PASSES; ++pass) {
         AverageWindowQuotients();
         LowOrders lost;
         SolveLostLowOrders(&lost);
-        RestoreLowOrdersInResiduals(lost);
+        RestoreLowOrdersInResiduals(lost, pass + 1 < ANGLE_PASSES);
         ReplaceLowOrdersOfEstimate(lost);
     }
 }
@@ -82,11 +84,28 @@ void CQuorvelwDoc::AverageWindowQuotients()
         m_angleErr[j] = m_angleErr[j] / m_counter[j];
 }
 
+void CQuorvelwDoc::ResidualOrders::Clear(int nt)
+{
+    for (double* sums : {cos2, sin2, cos3, sin3})
+        std::fill(sums, sums + nt, 0.0);
+}
+
+void CQuorvelwDoc::ResidualOrders::Add(const double* row, int nt, double c2, double s2, double c3, double s3)
+{
+    for (int t = 0; t < nt; ++t) {
+        cos2[t] += row[t] * c2;
+        sin2[t] += row[t] * s2;
+        cos3[t] += row[t] * c3;
+        sin3[t] += row[t] * s3;
+    }
+}
+
 void CQuorvelwDoc::SolveLostLowOrders(LowOrders* lost) const
 {
     // The eccentricity and mean removal also took orders 0 and 1 of delta * e' away, so
     // orders 1 and 2 of the estimate are solved again from orders 2 and 3 of the residuals,
     // with orders 3 and 4 of the estimate standing in for delta's.
+    const int n = m_nPoints;
     const int nt = m_nTraces;
     double a[5], b[5];  // orders 1..4 of the estimate
     for (int k = 1; k <= 4; ++k)
@@ -96,20 +115,20 @@ void CQuorvelwDoc::SolveLostLowOrders(LowOrders* lost) const
     lost->a2 = a[2];
     lost->b2 = b[2];
 
-    double rc2[MAX_TRACES], rs2[MAX_TRACES], rc3[MAX_TRACES], rs3[MAX_TRACES];
-    ColumnCoefs(2, rc2, rs2);
-    ColumnCoefs(3, rc3, rs3);
+    const ResidualOrders& r = m_residualOrders;
     double p1 = 0.0, q1 = 0.0, p2 = 0.0, q2 = 0.0;
     for (int t = 0; t < nt; ++t) {
         const double c = m_eccCos[t];
         const double s = m_eccSin[t];
         const double r2 = c * c + s * s;
-        const double x2 = 2 * rc2[t] - a[3] * s + b[3] * c;
-        const double y2 = 2 * rs2[t] - a[3] * c - b[3] * s;
+        const double rc2 = (r.cos2[t] / n) * 2, rs2 = (r.sin2[t] / n) * 2;
+        const double rc3 = (r.cos3[t] / n) * 2, rs3 = (r.sin3[t] / n) * 2;
+        const double x2 = 2 * rc2 - a[3] * s + b[3] * c;
+        const double y2 = 2 * rs2 - a[3] * c - b[3] * s;
         p1 += (x2 * s - y2 * c) / r2;
         q1 += (x2 * c + y2 * s) / r2;
-        const double x3 = 2 * rc3[t] - a[4] * s + b[4] * c;
-        const double y3 = 2 * rs3[t] - a[4] * c - b[4] * s;
+        const double x3 = 2 * rc3 - a[4] * s + b[4] * c;
+        const double y3 = 2 * rs3 - a[4] * c - b[4] * s;
         p2 += (x3 * s - y3 * c) / r2;
         q2 += (x3 * c + y3 * s) / r2;
     }
@@ -119,17 +138,37 @@ void CQuorvelwDoc::SolveLostLowOrders(LowOrders* lost) const
     lost->q2 = q2 / nt;
 }
 
-void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost)
+void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool gatherOrders)
 {
-    // Put the order-0 and order-1 part of e' * (the solved low orders) back into the residuals.
+    // Put the order-0 and order-1 part of e' * (the solved low orders) back into the
+    // residuals: 0.5*((q2*s + p2*c)*sin(theta) + (p2*s - q2*c)*cos(theta) + (p1*s - q1*c)).
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
     const double p1 = lost.p1, q1 = lost.q1, p2 = lost.p2, q2 = lost.q2;
-    for (int i = 0; i < m_nPoints; ++i)
-        for (int t = 0; t < m_nTraces; ++t) {
-            const double c = m_eccCos[t];
-            const double s = m_eccSin[t];
-            m_work[i][t] += 0.5 * ((q2 * s + p2 * c) * m_sinTable[i] +
-                                   (p2 * s - q2 * c) * m_cosTable[i] + (p1 * s - q1 * c));
+    double sinPart[MAX_TRACES], cosPart[MAX_TRACES], constPart[MAX_TRACES];
+    for (int t = 0; t < nt; ++t) {
+        const double c = m_eccCos[t];
+        const double s = m_eccSin[t];
+        sinPart[t] = q2 * s + p2 * c;
+        cosPart[t] = p2 * s - q2 * c;
+        constPart[t] = p1 * s - q1 * c;
+    }
+    ResidualOrders& orders = m_residualOrders;
+    if (gatherOrders)
+        orders.Clear(nt);
+    analysis::TableIndex k2(2, n), k3(3, n);
+    for (int i = 0; i < n; ++i) {
+        const double sinI = m_sinTable[i];
+        const double cosI = m_cosTable[i];
+        double* row = m_work[i];
+        for (int t = 0; t < nt; ++t)
+            row[t] += 0.5 * (sinPart[t] * sinI + cosPart[t] * cosI + constPart[t]);
+        if (gatherOrders) {
+            orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
+            k2.Next();
+            k3.Next();
         }
+    }
 }
 
 void CQuorvelwDoc::ReplaceLowOrdersOfEstimate(const LowOrders& lost)

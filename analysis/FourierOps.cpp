@@ -80,31 +80,3 @@ void CQuorvelwDoc::RotateArray(double* data, int n, int shift)
     // out[k] = in[(k - shift) mod n]: the element at n - shift comes to the front.
     std::rotate(data, data + (n - shift), data + n);
 }
-
-void CQuorvelwDoc::ColumnCoefs(int order, double* cosCoef, double* sinCoef) const
-{
-    // Same sums as TableCoef on a copy of each column, formed
-    // for all traces in one pass over the rows instead of one strided pass per trace.
-    const int n = m_nPoints;
-    const int nt = m_nTraces;
-    double cosSum[MAX_TRACES] = {};
-    double sinSum[MAX_TRACES] = {};
-    const int step = order % n;
-    int k = (step + n - 1) % n;
-    for (int i = 0; i < n; ++i) {
-        const double c = m_cosTable[k];
-        const double s = m_sinTable[k];
-        const double* row = m_work[i];
-        for (int t = 0; t < nt; ++t) {
-            cosSum[t] += row[t] * c;
-            sinSum[t] += row[t] * s;
-        }
-        k += step;
-        if (k >= n)
-            k -= n;
-    }
-    for (int t = 0; t < nt; ++t) {
-        cosCoef[t] = (cosSum[t] / n) * 2;
-        sinCoef[t] = (sinSum[t] / n) * 2;
-    }
-}

@@ -90,19 +90,18 @@ private:
     // The one check of the settings before anything is computed: every refusal of a
     // measurement for its T, N or unit belongs here.
     SeparationStatus CheckSettings() const;
-    bool RawSamplesFinite() const;
-    void ConvertToInch();            // m_raw -> m_work
-    void BuildAngleTables();         // m_cosTable, m_sinTable for N
-    void MeasureEccentricityAndMean();
-    SeparationStatus CheckEccentricity() const;
+    void BuildAngleTables();  // m_cosTable, m_sinTable for N
+    // m_raw -> m_work in inch, the eccentricity and the mean of every trace; refuses samples
+    // that are not finite numbers and traces without eccentricity.
+    SeparationStatus ConvertAndMeasureTraces();
     SeparationStatus CheckCoverage();  // also counts the windows over each sample
     void RemoveEccentricityAndMean();
-    int TurnOfTrace(int t) const;    // samples the part was turned by for trace t
+    int TurnOfTrace(int t) const;  // samples the part was turned by for trace t
     void AveragePartError();
-    void RemovePartError();
-    void SeparateSpindleError();     // leaves the residuals in m_work
+    void RemovePartAndSpindleError();  // leaves the residuals in m_work
     void EstimateAngleError();
     void RecordCoefficientsAndSmooth();
+    void SmoothCurves();
     void FindExtremes();
     SeparationStatus ResultsFiniteOrCleared();
 
@@ -113,18 +112,26 @@ private:
     };
     void AverageWindowQuotients();
     void SolveLostLowOrders(LowOrders* lost) const;
-    void RestoreLowOrdersInResiduals(const LowOrders& lost);
+    // Also gathers the residuals' orders 2 and 3 for the next pass when asked.
+    void RestoreLowOrdersInResiduals(const LowOrders& lost, bool gatherOrders);
     void ReplaceLowOrdersOfEstimate(const LowOrders& lost);
 
     // FourierCoef(data, N, order) with the sines and cosines taken from the tables: every
     // angle is a whole multiple of 2*pi/N.
     void TableCoef(const double* data, int order, double* cosCoef, double* sinCoef) const;
-    // TableCoef of every column t < T of m_work at once, sweeping the table row by row.
-    void ColumnCoefs(int order, double* cosCoef, double* sinCoef) const;
-    void SmoothFromCoefs(const double* cosCoef, const double* sinCoef, double* out) const;
+
+    // The sums of TableCoef of orders 2 and 3 for every residual (column of m_work), gathered
+    // row by row while the residuals are formed.
+    struct ResidualOrders {
+        double cos2[MAX_TRACES], sin2[MAX_TRACES], cos3[MAX_TRACES], sin3[MAX_TRACES];
+        void Clear(int nt);
+        void Add(const double* row, int nt, double c2, double s2, double c3, double s3);
+    };
 
     // Scratch of one analysis.
     double m_cosTable[MAX_POINTS];  // cos((j+1)*2*pi/N)
     double m_sinTable[MAX_POINTS];  // sin((j+1)*2*pi/N)
+    int m_tableN = 0;               // the N the tables hold; 0 while they hold none
     std::int32_t m_counter[MAX_POINTS];
+    ResidualOrders m_residualOrders;
 };

@@ -1,6 +1,8 @@
 // The error separation. Each trace is eccentricity + constant + part error (turning with the
 // part) + spindle error (fixed to the spindle) + angle error times the eccentricity's slope.
+#include "AnalysisInternal.h"
 #include "QuorvelwDoc.h"
+#include "Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +24,8 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
     SeparationStatus status = CheckSettings();
     if (!status.ok())
         return status;
-    if (!RawSamplesFinite())
-        return {SeparationCode::NotFinite};
-
-    ConvertToInch();
     BuildAngleTables();
-    MeasureEccentricityAndMean();
-    status = CheckEccentricity();
+    status = ConvertAndMeasureTraces();
     if (!status.ok())
         return status;
     status = CheckCoverage();
@@ -37,8 +34,7 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
 
     RemoveEccentricityAndMean();
     AveragePartError();
-    RemovePartError();
-    SeparateSpindleError();
+    RemovePartAndSpindleError();
     EstimateAngleError();
     RecordCoefficientsAndSmooth();
     FindExtremes();
@@ -52,57 +48,60 @@ SeparationStatus CQuorvelwDoc::CheckSettings() const
     return {};
 }
 
-bool CQuorvelwDoc::RawSamplesFinite() const
-{
-    for (int i = 0; i < m_nPoints; ++i)
-        if (!AllFinite(m_raw[i], m_nTraces))
-            return false;
-    return true;
-}
-
-void CQuorvelwDoc::ConvertToInch()
-{
-    // inch = millimetre / 25.4
-    const double unitDivisor = m_nUnit * 24.4 + 1.0;
-    for (int i = 0; i < m_nPoints; ++i)
-        for (int t = 0; t < m_nTraces; ++t)
-            m_work[i][t] = m_raw[i][t] / unitDivisor;
-}
-
 void CQuorvelwDoc::BuildAngleTables()
 {
+    // The tables depend on N only: kept from the previous analysis when N is the same.
     const int n = m_nPoints;
+    if (m_tableN == n)
+        return;
     const double twoPi = 4.0 * std::asin(1.0);
     for (int k = 1; k <= n; ++k) {
         m_cosTable[k - 1] = std::cos(k * twoPi / n);
         m_sinTable[k - 1] = std::sin(k * twoPi / n);
     }
+    m_tableN = n;
 }
 
-void CQuorvelwDoc::MeasureEccentricityAndMean()
+SeparationStatus CQuorvelwDoc::ConvertAndMeasureTraces()
 {
-    // Both taken from the trace as measured, before anything is removed.
+    // One sweep over the rows: each sample converted to inch into m_work, and per trace the
+    // sums of the eccentricity (order 1, whose angle at sample i is table entry i) and of the
+    // mean, both of the trace as measured, and the largest magnitude.
     const int n = m_nPoints;
     const int nt = m_nTraces;
-    ColumnCoefs(1, m_eccCos, m_eccSin);
-    double sums[MAX_TRACES] = {};
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            sums[t] += m_work[i][t];
+    const double unitDivisor = m_nUnit * 24.4 + 1.0;  // inch = millimetre / 25.4
+    double cosSum[MAX_TRACES] = {};
+    double sinSum[MAX_TRACES] = {};
+    double sum[MAX_TRACES] = {};
+    double largest[MAX_TRACES] = {};  // inch
+    double probe[MAX_TRACES] = {};    // stays 0 while the samples are finite: NaN*0, inf*0 give NaN
+    for (int i = 0; i < n; ++i) {
+        const double c = m_cosTable[i];
+        const double s = m_sinTable[i];
+        const double* raw = m_raw[i];
+        double* row = m_work[i];
+        for (int t = 0; t < nt; ++t) {
+            probe[t] += raw[t] * 0.0;
+            // x / 1.0 is x: inch samples are taken as they are
+            const double x = unitDivisor == 1.0 ? raw[t] : raw[t] / unitDivisor;
+            row[t] = x;
+            cosSum[t] += x * c;
+            sinSum[t] += x * s;
+            sum[t] += x;
+            largest[t] = std::max(largest[t], std::fabs(x));
+        }
+    }
     for (int t = 0; t < nt; ++t)
-        m_traceMean[t] = sums[t] / n;
-}
-
-SeparationStatus CQuorvelwDoc::CheckEccentricity() const
-{
+        if (probe[t] != 0.0)
+            return {SeparationCode::NotFinite};
+    for (int t = 0; t < nt; ++t) {
+        m_eccCos[t] = (cosSum[t] / n) * 2;
+        m_eccSin[t] = (sinSum[t] / n) * 2;
+        m_traceMean[t] = sum[t] / n;
+    }
     // A trace without eccentricity has no slope to divide by. Below 1e-9 of the trace's own
     // largest sample the coefficients are rounding noise (a flat trace gives about 1e-17),
     // far below what a single-precision trace file can even carry.
-    const int nt = m_nTraces;
-    double largest[MAX_TRACES] = {};  // inch
-    for (int i = 0; i < m_nPoints; ++i)
-        for (int t = 0; t < nt; ++t)
-            largest[t] = std::max(largest[t], std::fabs(m_work[i][t]));
     for (int t = 0; t < nt; ++t)
         if (std::hypot(m_eccCos[t], m_eccSin[t]) <= 1e-9 * largest[t])
             return {SeparationCode::NoEccentricity, t};
@@ -113,12 +112,15 @@ void CQuorvelwDoc::RemoveEccentricityAndMean()
 {
     const int n = m_nPoints;
     const int nt = m_nTraces;
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = (m_work[i][t] - m_cosTable[i] * m_eccCos[t]) - m_eccSin[t] * m_sinTable[i];
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_work[i][t] - m_traceMean[t];
+    for (int i = 0; i < n; ++i) {
+        const double c = m_cosTable[i];
+        const double s = m_sinTable[i];
+        double* row = m_work[i];
+        for (int t = 0; t < nt; ++t) {
+            const double withoutEcc = (row[t] - c * m_eccCos[t]) - m_eccSin[t] * s;
+            row[t] = withoutEcc - m_traceMean[t];
+        }
+    }
 }
 
 int CQuorvelwDoc::TurnOfTrace(int t) const
@@ -148,35 +150,38 @@ void CQuorvelwDoc::AveragePartError()
         m_partErr[i] /= nt;
 }
 
-void CQuorvelwDoc::RemovePartError()
+void CQuorvelwDoc::RemovePartAndSpindleError()
 {
-    // From each trace, turned the way the part was for that trace.
-    const int n = m_nPoints;
-    for (int t = 0; t < m_nTraces; ++t) {
-        int src = (n - TurnOfTrace(t)) % n;
-        for (int i = 0; i < n; ++i) {
-            m_work[i][t] -= m_partErr[src];
-            if (++src == n)
-                src = 0;
-        }
-    }
-}
-
-void CQuorvelwDoc::SeparateSpindleError()
-{
-    // What stays at the same spindle angle in every trace; what is left of each trace after
-    // it is removed is that trace's residual.
+    // Row by row: each trace loses the part error turned the way the part was for that
+    // trace; what then stays at the same spindle angle in every trace is the spindle error;
+    // what is left is the trace's residual, whose orders 2 and 3 the angle-error estimation
+    // starts from.
     const int n = m_nPoints;
     const int nt = m_nTraces;
+    int src[MAX_TRACES];  // sample of m_partErr that trace t loses at the current row
+    for (int t = 0; t < nt; ++t)
+        src[t] = (n - TurnOfTrace(t)) % n;
+    ResidualOrders& orders = m_residualOrders;
+    orders.Clear(nt);
+    analysis::TableIndex k2(2, n), k3(3, n);
     for (int i = 0; i < n; ++i) {
+        double* row = m_work[i];
+        for (int t = 0; t < nt; ++t) {
+            row[t] -= m_partErr[src[t]];
+            if (++src[t] == n)
+                src[t] = 0;
+        }
         double sum = 0.0;
         for (int t = 0; t < nt; ++t)
-            sum += m_work[i][t];
-        m_spindleErr[i] = sum / nt;
-    }
-    for (int i = 0; i < n; ++i)
+            sum += row[t];
+        const double spindle = sum / nt;
+        m_spindleErr[i] = spindle;
         for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_work[i][t] - m_spindleErr[i];
+            row[t] = row[t] - spindle;
+        orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
+        k2.Next();
+        k3.Next();
+    }
 }
 
 void CQuorvelwDoc::RecordCoefficientsAndSmooth()
@@ -184,34 +189,33 @@ void CQuorvelwDoc::RecordCoefficientsAndSmooth()
     // Orders 0..99 of the unsmoothed curves; the curves keep orders 1..30.
     const int n = m_nPoints;
     std::copy(m_angleErr, m_angleErr + n, m_angleErrRaw);
-    for (int k = 0; k < NUM_COEFS; ++k)
-        TableCoef(m_angleErr, k, &m_angleCos[k], &m_angleSin[k]);
-    SmoothFromCoefs(m_angleCos, m_angleSin, m_angleErr);
-
-    for (int k = 0; k < NUM_COEFS; ++k)
-        TableCoef(m_spindleErr, k, &m_spindleCos[k], &m_spindleSin[k]);
-    for (int k = 0; k < NUM_COEFS; ++k)
-        TableCoef(m_partErr, k, &m_partCos[k], &m_partSin[k]);
-    SmoothFromCoefs(m_partCos, m_partSin, m_partErr);
-    SmoothFromCoefs(m_spindleCos, m_spindleSin, m_spindleErr);
+    analysis::RealSpectrum(m_angleErr, n, NUM_COEFS, m_angleCos, m_angleSin);
+    analysis::RealSpectrum(m_spindleErr, n, NUM_COEFS, m_spindleCos, m_spindleSin);
+    analysis::RealSpectrum(m_partErr, n, NUM_COEFS, m_partCos, m_partSin);
+    SmoothCurves();
 }
 
-void CQuorvelwDoc::SmoothFromCoefs(const double* cosCoef, const double* sinCoef, double* out) const
+void CQuorvelwDoc::SmoothCurves()
 {
-    // out[j] = sum over m = 1..30 of sin[m]*sin(a) + cos[m]*cos(a), a = m*(j+1) steps of
-    // 2*pi/N; the orders are added in ascending m for every j, as a per-sample loop would.
+    // curve[j] = sum over m = 1..30 of sin[m]*sin(a) + cos[m]*cos(a), a = m*(j+1) steps of
+    // 2*pi/N, the orders added in ascending m for every j; the three curves share the walk
+    // through the tables.
     const int n = m_nPoints;
-    std::fill(out, out + n, 0.0);
+    std::fill(m_angleErr, m_angleErr + n, 0.0);
+    std::fill(m_partErr, m_partErr + n, 0.0);
+    std::fill(m_spindleErr, m_spindleErr + n, 0.0);
     for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-        const int step = m % n;
-        int k = (step + n - 1) % n;
-        const double c = cosCoef[m];
-        const double s = sinCoef[m];
+        const double angleC = m_angleCos[m], angleS = m_angleSin[m];
+        const double partC = m_partCos[m], partS = m_partSin[m];
+        const double spindleC = m_spindleCos[m], spindleS = m_spindleSin[m];
+        analysis::TableIndex k(m, n);
         for (int j = 0; j < n; ++j) {
-            out[j] += s * m_sinTable[k] + c * m_cosTable[k];
-            k += step;
-            if (k >= n)
-                k -= n;
+            const double c = m_cosTable[k.k];
+            const double s = m_sinTable[k.k];
+            m_angleErr[j] += angleS * s + angleC * c;
+            m_partErr[j] += partS * s + partC * c;
+            m_spindleErr[j] += spindleC * c + spindleS * s;
+            k.Next();
         }
     }
 }
