@@ -53,13 +53,17 @@ SeparationStatus CQuorvelwDoc::CheckCoverage()
 void CQuorvelwDoc::EstimateAngleError()
 {
     // The first pass starts from the residuals' orders 2 and 3 that RemovePartAndSpindleError
-    // gathered, each later pass from those its predecessor gathered.
+    // gathered, each later pass from those its predecessor gathered while it restored the
+    // residuals. The estimate of a pass but the last serves only for its low orders (the
+    // next pass starts afresh), so only the last pass replaces them in the estimate.
     for (int pass = 0; pass < ANGLE_PASSES; ++pass) {
+        const bool last = pass + 1 == ANGLE_PASSES;
         AverageWindowQuotients();
         LowOrders lost;
         SolveLostLowOrders(&lost);
-        RestoreLowOrdersInResiduals(lost, pass + 1 < ANGLE_PASSES);
-        ReplaceLowOrdersOfEstimate(lost);
+        RestoreLowOrdersInResiduals(lost, !last);
+        if (last)
+            ReplaceLowOrdersOfEstimate(lost);
     }
 }
 
@@ -108,8 +112,7 @@ void CQuorvelwDoc::SolveLostLowOrders(LowOrders* lost) const
     const int n = m_nPoints;
     const int nt = m_nTraces;
     double a[5], b[5];  // orders 1..4 of the estimate
-    for (int k = 1; k <= 4; ++k)
-        TableCoef(m_angleErr, k, &a[k], &b[k]);
+    EstimateLowOrders(a, b);
     lost->a1 = a[1];
     lost->b1 = b[1];
     lost->a2 = a[2];
@@ -138,10 +141,39 @@ void CQuorvelwDoc::SolveLostLowOrders(LowOrders* lost) const
     lost->q2 = q2 / nt;
 }
 
-void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool gatherOrders)
+void CQuorvelwDoc::EstimateLowOrders(double* a, double* b) const
+{
+    // The four orders' sums formed side by side, each in ascending sample order.
+    const int n = m_nPoints;
+    double cosSum[5] = {}, sinSum[5] = {};
+    analysis::TableIndex k1(1, n), k2(2, n), k3(3, n), k4(4, n);
+    for (int i = 0; i < n; ++i) {
+        const double x = m_angleErr[i];
+        cosSum[1] += x * m_cosTable[k1.k];
+        sinSum[1] += x * m_sinTable[k1.k];
+        cosSum[2] += x * m_cosTable[k2.k];
+        sinSum[2] += x * m_sinTable[k2.k];
+        cosSum[3] += x * m_cosTable[k3.k];
+        sinSum[3] += x * m_sinTable[k3.k];
+        cosSum[4] += x * m_cosTable[k4.k];
+        sinSum[4] += x * m_sinTable[k4.k];
+        k1.Next();
+        k2.Next();
+        k3.Next();
+        k4.Next();
+    }
+    for (int k = 1; k <= 4; ++k) {
+        a[k] = (cosSum[k] / n) * 2;
+        b[k] = (sinSum[k] / n) * 2;
+    }
+}
+
+void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool prepareNextPass)
 {
     // Put the order-0 and order-1 part of e' * (the solved low orders) back into the
     // residuals: 0.5*((q2*s + p2*c)*sin(theta) + (p2*s - q2*c)*cos(theta) + (p1*s - q1*c)).
+    // For a next pass, each restored row also gives its share of the residuals' orders 2
+    // and 3.
     const int n = m_nPoints;
     const int nt = m_nTraces;
     const double p1 = lost.p1, q1 = lost.q1, p2 = lost.p2, q2 = lost.q2;
@@ -154,7 +186,7 @@ void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool gathe
         constPart[t] = p1 * s - q1 * c;
     }
     ResidualOrders& orders = m_residualOrders;
-    if (gatherOrders)
+    if (prepareNextPass)
         orders.Clear(nt);
     analysis::TableIndex k2(2, n), k3(3, n);
     for (int i = 0; i < n; ++i) {
@@ -163,7 +195,7 @@ void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool gathe
         double* row = m_work[i];
         for (int t = 0; t < nt; ++t)
             row[t] += 0.5 * (sinPart[t] * sinI + cosPart[t] * cosI + constPart[t]);
-        if (gatherOrders) {
+        if (prepareNextPass) {
             orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
             k2.Next();
             k3.Next();

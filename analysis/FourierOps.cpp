@@ -44,33 +44,6 @@ void CQuorvelwDoc::FourierCoef(const double* data, int n, int order, double* cos
     *sinCoef = (sinSum / n) * 2;
 }
 
-void CQuorvelwDoc::TableCoef(const double* data, int order, double* cosCoef, double* sinCoef) const
-{
-    const int n = m_nPoints;
-    double cosSum = 0.0;
-    double sinSum = 0.0;
-    if (order % n == 0) {
-        // Every angle is a whole number of turns: cosine 1 and sine 0 exactly, not the
-        // table's sin(2*pi), which is about -2.4e-16.
-        for (int i = 0; i < n; ++i)
-            cosSum += data[i];
-    } else {
-        // The angle of sample i is order*(i+1) whole steps of 2*pi/n; the table holds step
-        // k+1 at index k, so index (order*(i+1) - 1) mod n.
-        const int step = order % n;
-        int k = step - 1;
-        for (int i = 0; i < n; ++i) {
-            cosSum += data[i] * m_cosTable[k];
-            sinSum += data[i] * m_sinTable[k];
-            k += step;
-            if (k >= n)
-                k -= n;
-        }
-    }
-    *cosCoef = (cosSum / n) * 2;
-    *sinCoef = (sinSum / n) * 2;
-}
-
 void CQuorvelwDoc::RotateArray(double* data, int n, int shift)
 {
     if (shift < 0)

@@ -41,7 +41,8 @@ public:
 
     // The whole error separation: m_raw, T, N, unit -> every result table. Refuses (and says
     // why) a measurement outside 1 <= T <= 36, 1 <= N <= 7200, unit 0 or 1, or one that cannot
-    // be evaluated. No heap allocation. Does not touch m_bDataLoaded; the caller does.
+    // be evaluated. No heap allocation, apart from the plans of the Fourier transform, made
+    // once per sample count and process. Does not touch m_bDataLoaded; the caller does.
     SeparationStatus SeparateErrors();
 
     // Whether 1 <= T <= MAX_TRACES, 1 <= N <= MAX_POINTS and the unit is 0 or 1.
@@ -84,19 +85,17 @@ public:
 
 private:
     // The steps of SeparateErrors, in the order it takes them. They work on N = m_nPoints,
-    // T = m_nTraces and the scratch tables below, which hold the angles of that N only while
-    // SeparateErrors runs: nothing outside the analysis reads them.
+    // T = m_nTraces and the scratch below, which only the analysis reads and writes.
     //
     // The one check of the settings before anything is computed: every refusal of a
     // measurement for its T, N or unit belongs here.
     SeparationStatus CheckSettings() const;
-    void BuildAngleTables();  // m_cosTable, m_sinTable for N
-    // m_raw -> m_work in inch, the eccentricity and the mean of every trace; refuses samples
-    // that are not finite numbers and traces without eccentricity.
-    SeparationStatus ConvertAndMeasureTraces();
+    void BuildAngleTables();  // m_cosTable, m_sinTable for N, unless they hold N already
+    // The eccentricity and the mean of every trace, in inch; refuses samples that are not
+    // finite numbers and traces without eccentricity.
+    SeparationStatus MeasureTraces();
     SeparationStatus CheckCoverage();  // also counts the windows over each sample
-    void RemoveEccentricityAndMean();
-    int TurnOfTrace(int t) const;  // samples the part was turned by for trace t
+    void RemoveEccentricityAndMean();  // m_raw -> m_work
     void AveragePartError();
     void RemovePartAndSpindleError();  // leaves the residuals in m_work
     void EstimateAngleError();
@@ -105,22 +104,25 @@ private:
     void FindExtremes();
     SeparationStatus ResultsFiniteOrCleared();
 
+    // Calls sweep(inInch) with a function that turns a sample of m_raw into inch.
+    template <class Sweep>
+    void ForUnit(Sweep sweep) const;
+    int TurnOfTrace(int t) const;  // samples the part was turned by for trace t
+
     // One pass of the angle-error estimation.
     struct LowOrders {
         double a1, b1, a2, b2;  // orders 1 and 2 of the windowed estimate
         double p1, q1, p2, q2;  // orders 1 and 2 solved from the residuals
     };
     void AverageWindowQuotients();
+    // Orders 1..4 of m_angleErr as FourierCoef gives them, with the sines and cosines taken
+    // from the tables: every angle is a whole multiple of 2*pi/N.
+    void EstimateLowOrders(double* a, double* b) const;
     void SolveLostLowOrders(LowOrders* lost) const;
-    // Also gathers the residuals' orders 2 and 3 for the next pass when asked.
-    void RestoreLowOrdersInResiduals(const LowOrders& lost, bool gatherOrders);
+    void RestoreLowOrdersInResiduals(const LowOrders& lost, bool prepareNextPass);
     void ReplaceLowOrdersOfEstimate(const LowOrders& lost);
 
-    // FourierCoef(data, N, order) with the sines and cosines taken from the tables: every
-    // angle is a whole multiple of 2*pi/N.
-    void TableCoef(const double* data, int order, double* cosCoef, double* sinCoef) const;
-
-    // The sums of TableCoef of orders 2 and 3 for every residual (column of m_work), gathered
+    // The sums of FourierCoef of orders 2 and 3 for every residual (column of m_work), gathered
     // row by row while the residuals are formed.
     struct ResidualOrders {
         double cos2[MAX_TRACES], sin2[MAX_TRACES], cos3[MAX_TRACES], sin3[MAX_TRACES];
@@ -132,6 +134,6 @@ private:
     double m_cosTable[MAX_POINTS];  // cos((j+1)*2*pi/N)
     double m_sinTable[MAX_POINTS];  // sin((j+1)*2*pi/N)
     int m_tableN = 0;               // the N the tables hold; 0 while they hold none
-    std::int32_t m_counter[MAX_POINTS];
+    std::int32_t m_counter[MAX_POINTS];  // windows that hold each sample
     ResidualOrders m_residualOrders;
 };

@@ -19,13 +19,25 @@ bool AllFinite(const double* values, int n)
 
 }  // namespace
 
+template <class Sweep>
+void CQuorvelwDoc::ForUnit(Sweep sweep) const
+{
+    // inch = millimetre / 25.4; x / 1.0 is x, so inch samples are taken as they are, and
+    // the sweeps over the rows divide only when they must.
+    const double unitDivisor = m_nUnit * 24.4 + 1.0;
+    if (unitDivisor == 1.0)
+        sweep([](double raw) { return raw; });
+    else
+        sweep([unitDivisor](double raw) { return raw / unitDivisor; });
+}
+
 SeparationStatus CQuorvelwDoc::SeparateErrors()
 {
     SeparationStatus status = CheckSettings();
     if (!status.ok())
         return status;
     BuildAngleTables();
-    status = ConvertAndMeasureTraces();
+    status = MeasureTraces();
     if (!status.ok())
         return status;
     status = CheckCoverage();
@@ -62,35 +74,33 @@ void CQuorvelwDoc::BuildAngleTables()
     m_tableN = n;
 }
 
-SeparationStatus CQuorvelwDoc::ConvertAndMeasureTraces()
+SeparationStatus CQuorvelwDoc::MeasureTraces()
 {
-    // One sweep over the rows: each sample converted to inch into m_work, and per trace the
-    // sums of the eccentricity (order 1, whose angle at sample i is table entry i) and of the
-    // mean, both of the trace as measured, and the largest magnitude.
+    // One sweep over the rows: per trace, the sums of the eccentricity (order 1, whose angle
+    // at sample i is table entry i) and of the mean of the samples in inch, both of the trace
+    // as measured, and the largest magnitude.
     const int n = m_nPoints;
     const int nt = m_nTraces;
-    const double unitDivisor = m_nUnit * 24.4 + 1.0;  // inch = millimetre / 25.4
     double cosSum[MAX_TRACES] = {};
     double sinSum[MAX_TRACES] = {};
     double sum[MAX_TRACES] = {};
     double largest[MAX_TRACES] = {};  // inch
     double probe[MAX_TRACES] = {};    // stays 0 while the samples are finite: NaN*0, inf*0 give NaN
-    for (int i = 0; i < n; ++i) {
-        const double c = m_cosTable[i];
-        const double s = m_sinTable[i];
-        const double* raw = m_raw[i];
-        double* row = m_work[i];
-        for (int t = 0; t < nt; ++t) {
-            probe[t] += raw[t] * 0.0;
-            // x / 1.0 is x: inch samples are taken as they are
-            const double x = unitDivisor == 1.0 ? raw[t] : raw[t] / unitDivisor;
-            row[t] = x;
-            cosSum[t] += x * c;
-            sinSum[t] += x * s;
-            sum[t] += x;
-            largest[t] = std::max(largest[t], std::fabs(x));
+    ForUnit([&](auto inInch) {
+        for (int i = 0; i < n; ++i) {
+            const double c = m_cosTable[i];
+            const double s = m_sinTable[i];
+            const double* raw = m_raw[i];
+            for (int t = 0; t < nt; ++t) {
+                probe[t] += raw[t] * 0.0;
+                const double x = inInch(raw[t]);
+                cosSum[t] += x * c;
+                sinSum[t] += x * s;
+                sum[t] += x;
+                largest[t] = std::max(largest[t], std::fabs(x));
+            }
         }
-    }
+    });
     for (int t = 0; t < nt; ++t)
         if (probe[t] != 0.0)
             return {SeparationCode::NotFinite};
@@ -108,26 +118,30 @@ SeparationStatus CQuorvelwDoc::ConvertAndMeasureTraces()
     return {};
 }
 
-void CQuorvelwDoc::RemoveEccentricityAndMean()
-{
-    const int n = m_nPoints;
-    const int nt = m_nTraces;
-    for (int i = 0; i < n; ++i) {
-        const double c = m_cosTable[i];
-        const double s = m_sinTable[i];
-        double* row = m_work[i];
-        for (int t = 0; t < nt; ++t) {
-            const double withoutEcc = (row[t] - c * m_eccCos[t]) - m_eccSin[t] * s;
-            row[t] = withoutEcc - m_traceMean[t];
-        }
-    }
-}
-
 int CQuorvelwDoc::TurnOfTrace(int t) const
 {
     // Trace t was taken with the part turned by t*step samples, step = N/T truncated.
     const int step = m_nPoints / m_nTraces;
     return static_cast<int>((static_cast<long long>(t) * step) % m_nPoints);
+}
+
+void CQuorvelwDoc::RemoveEccentricityAndMean()
+{
+    // m_raw -> m_work: each sample in inch, less its trace's eccentricity and mean.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    ForUnit([&](auto inInch) {
+        for (int i = 0; i < n; ++i) {
+            const double c = m_cosTable[i];
+            const double s = m_sinTable[i];
+            const double* raw = m_raw[i];
+            double* row = m_work[i];
+            for (int t = 0; t < nt; ++t) {
+                const double withoutEcc = (inInch(raw[t]) - c * m_eccCos[t]) - m_eccSin[t] * s;
+                row[t] = withoutEcc - m_traceMean[t];
+            }
+        }
+    });
 }
 
 void CQuorvelwDoc::AveragePartError()
@@ -197,27 +211,11 @@ void CQuorvelwDoc::RecordCoefficientsAndSmooth()
 
 void CQuorvelwDoc::SmoothCurves()
 {
-    // curve[j] = sum over m = 1..30 of sin[m]*sin(a) + cos[m]*cos(a), a = m*(j+1) steps of
-    // 2*pi/N, the orders added in ascending m for every j; the three curves share the walk
-    // through the tables.
+    // Each curve rebuilt from its orders 1..30: the mean and every higher order dropped.
     const int n = m_nPoints;
-    std::fill(m_angleErr, m_angleErr + n, 0.0);
-    std::fill(m_partErr, m_partErr + n, 0.0);
-    std::fill(m_spindleErr, m_spindleErr + n, 0.0);
-    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-        const double angleC = m_angleCos[m], angleS = m_angleSin[m];
-        const double partC = m_partCos[m], partS = m_partSin[m];
-        const double spindleC = m_spindleCos[m], spindleS = m_spindleSin[m];
-        analysis::TableIndex k(m, n);
-        for (int j = 0; j < n; ++j) {
-            const double c = m_cosTable[k.k];
-            const double s = m_sinTable[k.k];
-            m_angleErr[j] += angleS * s + angleC * c;
-            m_partErr[j] += partS * s + partC * c;
-            m_spindleErr[j] += spindleC * c + spindleS * s;
-            k.Next();
-        }
-    }
+    analysis::CurveFromOrders(m_angleCos, m_angleSin, 1, SYNTH_ORDERS, n, m_angleErr);
+    analysis::CurveFromOrders(m_partCos, m_partSin, 1, SYNTH_ORDERS, n, m_partErr);
+    analysis::CurveFromOrders(m_spindleCos, m_spindleSin, 1, SYNTH_ORDERS, n, m_spindleErr);
 }
 
 void CQuorvelwDoc::FindExtremes()

@@ -1,4 +1,5 @@
-// Fourier coefficients of many orders at once, for the analysis. Not for the other layers.
+// Fourier coefficients of many orders at once, and curves from them, for the analysis. Not
+// for the other layers.
 #pragma once
 
 namespace analysis {
@@ -12,5 +13,10 @@ namespace analysis {
 // Allocates only when it first meets an n (the transform's plan), never afterwards; safe to
 // call from several threads (the calls take turns).
 void RealSpectrum(const double* data, int n, int count, double* cosCoef, double* sinCoef);
+
+// out[j] = sum over orders k = lowest..highest of cosCoef[k]*cos(k*(j+1)*2*pi/n) +
+// sinCoef[k]*sin(k*(j+1)*2*pi/n), for j in [0, n), from one inverse real fast Fourier
+// transform. 1 <= n <= MAX_POINTS, 0 <= lowest <= highest. Same guarantees as RealSpectrum.
+void CurveFromOrders(const double* cosCoef, const double* sinCoef, int lowest, int highest, int n, double* out);
 
 }  // namespace analysis
