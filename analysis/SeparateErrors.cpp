@@ -153,12 +153,11 @@ void CQuorvelwDoc::AveragePartError()
     const int nt = m_nTraces;
     std::fill(m_partErr, m_partErr + n, 0.0);
     for (int t = 0; t < nt; ++t) {
-        int src = TurnOfTrace(t);
-        for (int i = 0; i < n; ++i) {
-            m_partErr[i] += m_work[src][t];
-            if (++src == n)
-                src = 0;
-        }
+        const int turn = TurnOfTrace(t);
+        for (int i = 0; i < n - turn; ++i)
+            m_partErr[i] += m_work[i + turn][t];
+        for (int i = n - turn; i < n; ++i)
+            m_partErr[i] += m_work[i + turn - n][t];
     }
     for (int i = 0; i < n; ++i)
         m_partErr[i] /= nt;
@@ -172,18 +171,17 @@ void CQuorvelwDoc::RemovePartAndSpindleError()
     // starts from.
     const int n = m_nPoints;
     const int nt = m_nTraces;
-    int src[MAX_TRACES];  // sample of m_partErr that trace t loses at the current row
+    int turn[MAX_TRACES];
     for (int t = 0; t < nt; ++t)
-        src[t] = (n - TurnOfTrace(t)) % n;
+        turn[t] = TurnOfTrace(t);
     ResidualOrders& orders = m_residualOrders;
     orders.Clear(nt);
     analysis::TableIndex k2(2, n), k3(3, n);
     for (int i = 0; i < n; ++i) {
         double* row = m_work[i];
         for (int t = 0; t < nt; ++t) {
-            row[t] -= m_partErr[src[t]];
-            if (++src[t] == n)
-                src[t] = 0;
+            const int src = i - turn[t];  // the sample of the part error under row i in trace t
+            row[t] -= m_partErr[src < 0 ? src + n : src];
         }
         double sum = 0.0;
         for (int t = 0; t < nt; ++t)
