@@ -266,6 +266,31 @@ TEST(SeparateErrors, RepeatableAndStaysInsideTheMeasurement)
         EXPECT_EQ(v, sentinel);
 }
 
+// The Fourier transform's plans are kept for a few sample counts only; a plan made again
+// after others pushed it out gives the same bits.
+TEST(SeparateErrors, SameBitsWhenTheTransformPlansAreMadeAgain)
+{
+    SyntheticModel m = RealisticModel(7200, 9);
+    m.noise = 2e-7;
+    auto first = NewDoc();
+    ASSERT_TRUE(SynthesizeTraces(m, *first));
+    ASSERT_TRUE(first->SeparateErrors().ok());
+    for (int n = 700; n < 720; ++n) {
+        auto other = NewDoc();
+        ASSERT_TRUE(SynthesizeTraces(RealisticModel(n, 4), *other));
+        ASSERT_TRUE(other->SeparateErrors().ok()) << n;
+    }
+    auto again = NewDoc();
+    ASSERT_TRUE(SynthesizeTraces(m, *again));
+    ASSERT_TRUE(again->SeparateErrors().ok());
+    EXPECT_EQ(std::vector<double>(first->m_angleErr, first->m_angleErr + 7200),
+              std::vector<double>(again->m_angleErr, again->m_angleErr + 7200));
+    EXPECT_EQ(std::vector<double>(first->m_partCos, first->m_partCos + NUM_COEFS),
+              std::vector<double>(again->m_partCos, again->m_partCos + NUM_COEFS));
+    EXPECT_EQ(std::vector<double>(first->m_spindleSin, first->m_spindleSin + NUM_COEFS),
+              std::vector<double>(again->m_spindleSin, again->m_spindleSin + NUM_COEFS));
+}
+
 // The result tables of a document, as the reports read them.
 struct Results {
     std::vector<double> curves, coefs;
