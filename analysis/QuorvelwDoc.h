@@ -29,8 +29,9 @@ public:
     CQuorvelwDoc& operator=(const CQuorvelwDoc&) = delete;
 
     // Cosine and sine coefficient of one order of a revolution of n samples (1 <= n <= 7200,
-    // order >= 0): cosCoef = 2/n * sum data[i]*cos(order*(i+1)*2*pi/n), likewise sinCoef.
-    // Reads and writes only its arguments.
+    // order >= 0): cosCoef = 2/n * sum data[i]*cos(order*(i+1)*2*pi/n), likewise sinCoef,
+    // summed in ascending i with a fresh sine and cosine for every sample. Reads and writes
+    // only its arguments: the result does not depend on any earlier analysis.
     void FourierCoef(const double* data, int n, int order, double* cosCoef, double* sinCoef) const;
 
     // Turns data[0, n) circularly in place: out[k] = in[(k - shift) mod n], -n <= shift <= n.
@@ -38,7 +39,8 @@ public:
 
     // The whole error separation: m_raw, T, N, unit -> every result table. Refuses (and says
     // why) a measurement outside 1 <= T <= 36, 1 <= N <= 7200, unit 0 or 1, or one that cannot
-    // be evaluated. No heap allocation. Does not touch m_bDataLoaded; the caller does.
+    // be evaluated. No heap allocation, apart from the plans of the Fourier transform, made
+    // once per sample count and process. Does not touch m_bDataLoaded; the caller does.
     SeparationStatus SeparateErrors();
 
     // Whether 1 <= T <= MAX_TRACES, 1 <= N <= MAX_POINTS and the unit is 0 or 1.
@@ -61,8 +63,6 @@ public:
     double m_eccCos[MAX_TRACES];            // first-order cosine coefficient per trace, inch
     double m_eccSin[MAX_TRACES];            // first-order sine coefficient per trace, inch
     double m_traceMean[MAX_TRACES];         // mean per trace, inch
-    double m_cosTable[MAX_POINTS];          // cos((j+1)*2*pi/N)
-    double m_sinTable[MAX_POINTS];          // sin((j+1)*2*pi/N)
     double m_angleCos[NUM_COEFS];           // radians
     double m_angleSin[NUM_COEFS];
     double m_spindleCos[NUM_COEFS];         // inch
@@ -86,16 +86,56 @@ public:
     CalibrationQuality m_quality;
 
 private:
+    // The steps of SeparateErrors, in the order it takes them. They work on N = m_nPoints,
+    // T = m_nTraces and the scratch below, which only the analysis reads and writes.
+    //
+    // The one check of the settings before anything is computed: every refusal of a
+    // measurement for its T, N or unit belongs here.
+    SeparationStatus CheckSettings() const;
+    void BuildAngleTables();  // m_cosTable, m_sinTable for N, unless they hold N already
+    // The eccentricity and the mean of every trace, in inch; refuses samples that are not
+    // finite numbers and traces without eccentricity.
+    SeparationStatus MeasureTraces();
+    SeparationStatus CheckCoverage();  // also counts the windows over each sample
+    void RemoveEccentricityAndMean();  // m_raw -> m_work
+    void AveragePartError();
+    void RemovePartAndSpindleError();  // leaves the residuals in m_work
     void EstimateAngleError();
-    SeparationStatus CheckCoverage();
-    // FourierCoef of every column t < T of m_work at once, sweeping the table row by row.
-    void ColumnCoefs(int order, double* cosCoef, double* sinCoef) const;
-    void SmoothFromCoefs(const double* cosCoef, const double* sinCoef, double* out) const;
+    void RecordCoefficientsAndSmooth();
+    void SmoothCurves();
+    void FindExtremes();
+    SeparationStatus ResultsFiniteOrCleared();
 
-    // N for which m_cosTable/m_sinTable hold the sample angles; 0 while they hold none.
-    // FourierCoef takes its sines and cosines from the tables when n equals it, since every
-    // angle it needs is a whole multiple of 2*pi/N.
-    int m_tableN = 0;
+    // Calls sweep(inInch) with a function that turns a sample of m_raw into inch.
+    template <class Sweep>
+    void ForUnit(Sweep sweep) const;
+    int TurnOfTrace(int t) const;  // samples the part was turned by for trace t
+
+    // One pass of the angle-error estimation.
+    struct LowOrders {
+        double a1, b1, a2, b2;  // orders 1 and 2 of the windowed estimate
+        double p1, q1, p2, q2;  // orders 1 and 2 solved from the residuals
+    };
+    void AverageWindowQuotients();
+    // Orders 1..4 of m_angleErr as FourierCoef gives them, with the sines and cosines taken
+    // from the tables: every angle is a whole multiple of 2*pi/N.
+    void EstimateLowOrders(double* a, double* b) const;
+    void SolveLostLowOrders(LowOrders* lost) const;
+    void RestoreLowOrdersInResiduals(const LowOrders& lost, bool prepareNextPass);
+    void ReplaceLowOrdersOfEstimate(const LowOrders& lost);
+
+    // The sums of FourierCoef of orders 2 and 3 for every residual (column of m_work), gathered
+    // row by row while the residuals are formed.
+    struct ResidualOrders {
+        double cos2[MAX_TRACES], sin2[MAX_TRACES], cos3[MAX_TRACES], sin3[MAX_TRACES];
+        void Clear(int nt);
+        void Add(const double* row, int nt, double c2, double s2, double c3, double s3);
+    };
+
     // Scratch of one analysis.
-    std::int32_t m_counter[MAX_POINTS];
+    double m_cosTable[MAX_POINTS];  // cos((j+1)*2*pi/N)
+    double m_sinTable[MAX_POINTS];  // sin((j+1)*2*pi/N)
+    int m_tableN = 0;               // the N the tables hold; 0 while they hold none
+    std::int32_t m_counter[MAX_POINTS];  // windows that hold each sample
+    ResidualOrders m_residualOrders;
 };

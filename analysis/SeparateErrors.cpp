@@ -1,6 +1,8 @@
 // The error separation. Each trace is eccentricity + constant + part error (turning with the
 // part) + spindle error (fixed to the spindle) + angle error times the eccentricity's slope.
+#include "AnalysisInternal.h"
 #include "QuorvelwDoc.h"
+#include "Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,135 +19,210 @@ bool AllFinite(const double* values, int n)
 
 }  // namespace
 
-void CQuorvelwDoc::SmoothFromCoefs(const double* cosCoef, const double* sinCoef, double* out) const
+template <class Sweep>
+void CQuorvelwDoc::ForUnit(Sweep sweep) const
 {
-    // out[j] = sum over m = 1..30 of sin[m]*sin(a) + cos[m]*cos(a), a = m*(j+1) steps of
-    // 2*pi/N; the orders are added in ascending m for every j, as a per-sample loop would.
-    const int n = m_nPoints;
-    std::fill(out, out + n, 0.0);
-    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-        const int step = m % n;
-        int k = (step + n - 1) % n;
-        const double c = cosCoef[m];
-        const double s = sinCoef[m];
-        for (int j = 0; j < n; ++j) {
-            out[j] += s * m_sinTable[k] + c * m_cosTable[k];
-            k += step;
-            if (k >= n)
-                k -= n;
-        }
-    }
+    // inch = millimetre / 25.4; x / 1.0 is x, so inch samples are taken as they are, and
+    // the sweeps over the rows divide only when they must.
+    const double unitDivisor = m_nUnit * 24.4 + 1.0;
+    if (unitDivisor == 1.0)
+        sweep([](double raw) { return raw; });
+    else
+        sweep([unitDivisor](double raw) { return raw / unitDivisor; });
 }
 
 SeparationStatus CQuorvelwDoc::SeparateErrors()
+{
+    SeparationStatus status = CheckSettings();
+    if (!status.ok())
+        return status;
+    BuildAngleTables();
+    status = MeasureTraces();
+    if (!status.ok())
+        return status;
+    status = CheckCoverage();
+    if (!status.ok())
+        return status;
+
+    RemoveEccentricityAndMean();
+    AveragePartError();
+    RemovePartAndSpindleError();
+    EstimateAngleError();
+    RecordCoefficientsAndSmooth();
+    FindExtremes();
+    return ResultsFiniteOrCleared();
+}
+
+SeparationStatus CQuorvelwDoc::CheckSettings() const
 {
     if (!SettingsInRange())
         return {SeparationCode::SettingsOutOfRange};
     if (m_nPoints < MIN_POINTS)
         return {SeparationCode::TooFewSamples};
+    return {};
+}
+
+void CQuorvelwDoc::BuildAngleTables()
+{
+    // The tables depend on N only: kept from the previous analysis when N is the same.
     const int n = m_nPoints;
-    const int nt = m_nTraces;
-    for (int i = 0; i < n; ++i)
-        if (!AllFinite(m_raw[i], nt))
-            return {SeparationCode::NotFinite};
-
+    if (m_tableN == n)
+        return;
     const double twoPi = 4.0 * std::asin(1.0);
-    const int step = n / nt;
-
-    // Unit conversion: inch = millimetre / 25.4.
-    const double unitDivisor = m_nUnit * 24.4 + 1.0;
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_raw[i][t] / unitDivisor;
-
     for (int k = 1; k <= n; ++k) {
         m_cosTable[k - 1] = std::cos(k * twoPi / n);
         m_sinTable[k - 1] = std::sin(k * twoPi / n);
     }
     m_tableN = n;
+}
 
-    // Eccentricity and mean of each trace, both taken from the trace as measured.
-    ColumnCoefs(1, m_eccCos, m_eccSin);
-    double sums[MAX_TRACES] = {};
+SeparationStatus CQuorvelwDoc::MeasureTraces()
+{
+    // One sweep over the rows: per trace, the sums of the eccentricity (order 1, whose angle
+    // at sample i is table entry i) and of the mean of the samples in inch, both of the trace
+    // as measured, and the largest magnitude.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    double cosSum[MAX_TRACES] = {};
+    double sinSum[MAX_TRACES] = {};
+    double sum[MAX_TRACES] = {};
     double largest[MAX_TRACES] = {};  // inch
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t) {
-            sums[t] += m_work[i][t];
-            largest[t] = std::max(largest[t], std::fabs(m_work[i][t]));
+    double probe[MAX_TRACES] = {};    // stays 0 while the samples are finite: NaN*0, inf*0 give NaN
+    ForUnit([&](auto inInch) {
+        for (int i = 0; i < n; ++i) {
+            const double c = m_cosTable[i];
+            const double s = m_sinTable[i];
+            const double* raw = m_raw[i];
+            for (int t = 0; t < nt; ++t) {
+                probe[t] += raw[t] * 0.0;
+                const double x = inInch(raw[t]);
+                cosSum[t] += x * c;
+                sinSum[t] += x * s;
+                sum[t] += x;
+                largest[t] = std::max(largest[t], std::fabs(x));
+            }
         }
+    });
     for (int t = 0; t < nt; ++t)
-        m_traceMean[t] = sums[t] / n;
+        if (probe[t] != 0.0)
+            return {SeparationCode::NotFinite};
+    for (int t = 0; t < nt; ++t) {
+        m_eccCos[t] = (cosSum[t] / n) * 2;
+        m_eccSin[t] = (sinSum[t] / n) * 2;
+        m_traceMean[t] = sum[t] / n;
+    }
     // A trace without eccentricity has no slope to divide by. Below 1e-9 of the trace's own
     // largest sample the coefficients are rounding noise (a flat trace gives about 1e-17),
     // far below what a single-precision trace file can even carry.
     for (int t = 0; t < nt; ++t)
         if (std::hypot(m_eccCos[t], m_eccSin[t]) <= 1e-9 * largest[t])
             return {SeparationCode::NoEccentricity, t};
-    const SeparationStatus coverage = CheckCoverage();
-    if (!coverage.ok())
-        return coverage;
+    return {};
+}
 
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = (m_work[i][t] - m_cosTable[i] * m_eccCos[t]) - m_eccSin[t] * m_sinTable[i];
-    for (int i = 0; i < n; ++i)
-        for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_work[i][t] - m_traceMean[t];
+int CQuorvelwDoc::TurnOfTrace(int t) const
+{
+    // Trace t was taken with the part turned by t*step samples, step = N/T truncated.
+    const int step = m_nPoints / m_nTraces;
+    return static_cast<int>((static_cast<long long>(t) * step) % m_nPoints);
+}
 
-    // Part error: each trace turned back by t*step samples into line with trace 0, averaged.
-    // Turning by -s reads sample (i + s) mod n, so the sum is formed without copies.
+void CQuorvelwDoc::RemoveEccentricityAndMean()
+{
+    // m_raw -> m_work: each sample in inch, less its trace's eccentricity and mean.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    ForUnit([&](auto inInch) {
+        for (int i = 0; i < n; ++i) {
+            const double c = m_cosTable[i];
+            const double s = m_sinTable[i];
+            const double* raw = m_raw[i];
+            double* row = m_work[i];
+            for (int t = 0; t < nt; ++t) {
+                const double withoutEcc = (inInch(raw[t]) - c * m_eccCos[t]) - m_eccSin[t] * s;
+                row[t] = withoutEcc - m_traceMean[t];
+            }
+        }
+    });
+}
+
+void CQuorvelwDoc::AveragePartError()
+{
+    // Each trace turned back by its turn into line with trace 0, averaged: what turns with
+    // the part survives, the spindle error averages out. Turning by -s reads sample
+    // (i + s) mod n, so the sum is formed without copies.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
     std::fill(m_partErr, m_partErr + n, 0.0);
     for (int t = 0; t < nt; ++t) {
-        const int shift = static_cast<int>((static_cast<long long>(t) * step) % n);
-        int src = shift;
-        for (int i = 0; i < n; ++i) {
-            m_partErr[i] += m_work[src][t];
-            if (++src == n)
-                src = 0;
-        }
+        const int turn = TurnOfTrace(t);
+        for (int i = 0; i < n - turn; ++i)
+            m_partErr[i] += m_work[i + turn][t];
+        for (int i = n - turn; i < n; ++i)
+            m_partErr[i] += m_work[i + turn - n][t];
     }
     for (int i = 0; i < n; ++i)
         m_partErr[i] /= nt;
+}
 
-    // Remove the part error from each trace, turned the way the part was for that trace.
-    for (int t = 0; t < nt; ++t) {
-        const int shift = static_cast<int>((static_cast<long long>(t) * step) % n);
-        int src = (n - shift) % n;
-        for (int i = 0; i < n; ++i) {
-            m_work[i][t] -= m_partErr[src];
-            if (++src == n)
-                src = 0;
-        }
-    }
-
-    // Spindle error: what stays at the same spindle angle in every trace.
+void CQuorvelwDoc::RemovePartAndSpindleError()
+{
+    // Row by row: each trace loses the part error turned the way the part was for that
+    // trace; what then stays at the same spindle angle in every trace is the spindle error;
+    // what is left is the trace's residual, whose orders 2 and 3 the angle-error estimation
+    // starts from.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
+    int turn[MAX_TRACES];
+    for (int t = 0; t < nt; ++t)
+        turn[t] = TurnOfTrace(t);
+    ResidualOrders& orders = m_residualOrders;
+    orders.Clear(nt);
+    analysis::TableIndex k2(2, n), k3(3, n);
     for (int i = 0; i < n; ++i) {
+        double* row = m_work[i];
+        for (int t = 0; t < nt; ++t) {
+            const int src = i - turn[t];  // the sample of the part error under row i in trace t
+            row[t] -= m_partErr[src < 0 ? src + n : src];
+        }
         double sum = 0.0;
         for (int t = 0; t < nt; ++t)
-            sum += m_work[i][t];
-        m_spindleErr[i] = sum / nt;
-    }
-    for (int i = 0; i < n; ++i)
+            sum += row[t];
+        const double spindle = sum / nt;
+        m_spindleErr[i] = spindle;
         for (int t = 0; t < nt; ++t)
-            m_work[i][t] = m_work[i][t] - m_spindleErr[i];
+            row[t] = row[t] - spindle;
+        orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
+        k2.Next();
+        k3.Next();
+    }
+}
 
-    EstimateAngleError();
-
+void CQuorvelwDoc::RecordCoefficientsAndSmooth()
+{
+    // Orders 0..99 of the unsmoothed curves; the curves keep orders 1..30.
+    const int n = m_nPoints;
     std::copy(m_angleErr, m_angleErr + n, m_angleErrRaw);
-    for (int k = 0; k < NUM_COEFS; ++k)
-        FourierCoef(m_angleErr, n, k, &m_angleCos[k], &m_angleSin[k]);
-    SmoothFromCoefs(m_angleCos, m_angleSin, m_angleErr);
+    analysis::RealSpectrum(m_angleErr, n, NUM_COEFS, m_angleCos, m_angleSin);
+    analysis::RealSpectrum(m_spindleErr, n, NUM_COEFS, m_spindleCos, m_spindleSin);
+    analysis::RealSpectrum(m_partErr, n, NUM_COEFS, m_partCos, m_partSin);
+    SmoothCurves();
+}
 
-    for (int k = 0; k < NUM_COEFS; ++k)
-        FourierCoef(m_spindleErr, n, k, &m_spindleCos[k], &m_spindleSin[k]);
-    for (int k = 0; k < NUM_COEFS; ++k)
-        FourierCoef(m_partErr, n, k, &m_partCos[k], &m_partSin[k]);
-    SmoothFromCoefs(m_partCos, m_partSin, m_partErr);
-    SmoothFromCoefs(m_spindleCos, m_spindleSin, m_spindleErr);
+void CQuorvelwDoc::SmoothCurves()
+{
+    // Each curve rebuilt from its orders 1..30: the mean and every higher order dropped.
+    const int n = m_nPoints;
+    analysis::CurveFromOrders(m_angleCos, m_angleSin, 1, SYNTH_ORDERS, n, m_angleErr);
+    analysis::CurveFromOrders(m_partCos, m_partSin, 1, SYNTH_ORDERS, n, m_partErr);
+    analysis::CurveFromOrders(m_spindleCos, m_spindleSin, 1, SYNTH_ORDERS, n, m_spindleErr);
+}
 
+void CQuorvelwDoc::FindExtremes()
+{
     m_angleMax = m_spindleMax = m_partMax = -1e20;
     m_angleMin = m_spindleMin = m_partMin = 1e20;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < m_nPoints; ++j) {
         if (m_angleErr[j] > m_angleMax)
             m_angleMax = m_angleErr[j];
         if (m_angleErr[j] < m_angleMin)
@@ -159,9 +236,14 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
         if (m_partErr[j] < m_partMin)
             m_partMin = m_partErr[j];
     }
+}
 
+SeparationStatus CQuorvelwDoc::ResultsFiniteOrCleared()
+{
     // Finite samples can still overflow (values near the double's range); such results are
     // replaced by zeros so that no table holds a value without meaning.
+    const int n = m_nPoints;
+    const int nt = m_nTraces;
     const double extremes[] = {m_angleMax, m_angleMin, m_spindleMax, m_spindleMin, m_partMax, m_partMin};
     const bool finite = AllFinite(m_angleErr, n) && AllFinite(m_angleErrRaw, n) &&
                         AllFinite(m_spindleErr, n) && AllFinite(m_partErr, n) &&
@@ -169,15 +251,14 @@ SeparationStatus CQuorvelwDoc::SeparateErrors()
                         AllFinite(m_spindleCos, NUM_COEFS) && AllFinite(m_spindleSin, NUM_COEFS) &&
                         AllFinite(m_partCos, NUM_COEFS) && AllFinite(m_partSin, NUM_COEFS) &&
                         AllFinite(m_eccCos, nt) && AllFinite(m_eccSin, nt) && AllFinite(extremes, 6);
-    if (!finite) {
-        for (double* table : {m_spindleErr, m_partErr, m_angleErr, m_angleErrRaw})
-            std::fill(table, table + n, 0.0);
-        for (double* table : {m_angleCos, m_angleSin, m_spindleCos, m_spindleSin, m_partCos, m_partSin})
-            std::fill(table, table + NUM_COEFS, 0.0);
-        for (double* table : {m_eccCos, m_eccSin, m_traceMean})
-            std::fill(table, table + nt, 0.0);
-        m_angleMax = m_angleMin = m_spindleMax = m_spindleMin = m_partMax = m_partMin = 0.0;
-        return {SeparationCode::NotFinite};
-    }
-    return {};
+    if (finite)
+        return {};
+    for (double* table : {m_spindleErr, m_partErr, m_angleErr, m_angleErrRaw})
+        std::fill(table, table + n, 0.0);
+    for (double* table : {m_angleCos, m_angleSin, m_spindleCos, m_spindleSin, m_partCos, m_partSin})
+        std::fill(table, table + NUM_COEFS, 0.0);
+    for (double* table : {m_eccCos, m_eccSin, m_traceMean})
+        std::fill(table, table + nt, 0.0);
+    m_angleMax = m_angleMin = m_spindleMax = m_spindleMin = m_partMax = m_partMin = 0.0;
+    return {SeparationCode::NotFinite};
 }

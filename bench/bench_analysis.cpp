@@ -19,7 +19,15 @@ static void BM_SeparateErrors(benchmark::State& state)
         benchmark::DoNotOptimize(doc->m_angleErr[0]);
     }
 }
-BENCHMARK(BM_SeparateErrors)->Args({7200, 36})->Args({3600, 8})->Unit(benchmark::kMillisecond);
+// Full capacity, full resolution with few traces, the common 3600/8, and small measurements.
+BENCHMARK(BM_SeparateErrors)
+    ->Args({7200, 36})
+    ->Args({7200, 8})
+    ->Args({3600, 8})
+    ->Args({3600, 36})
+    ->Args({1024, 6})
+    ->Args({360, 4})
+    ->Unit(benchmark::kMillisecond);
 
 // The quality figures after an analysis: the closure check and the noisy runs.
 static void BM_Quality(benchmark::State& state)

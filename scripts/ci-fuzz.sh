@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-APT_INSTALL_TAG=ci-fuzz scripts/apt-install.sh clang-14 libclang-rt-14-dev
+APT_INSTALL_TAG=ci-fuzz scripts/apt-install.sh clang-14 libclang-rt-14-dev libfftw3-dev
 
 rm -rf build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libfftw3-dev
   fonts-liberation
   locales poppler-utils
   cups cups-client printer-driver-cups-pdf

@@ -40,27 +40,32 @@ TEST(FourierCoef, PureCosineAndConstant)
     }
 }
 
-// After an analysis FourierCoef takes its angles from the tables; it must still agree with
-// the literal sum for every order, including orders at and above n.
-TEST(FourierCoef, TableMatchesLiteralSum)
+// FourierCoef is the literal sum whatever the document did before: the same bits on a fresh
+// document and after an analysis of the same n, for every order, including orders at and
+// above n.
+TEST(FourierCoef, LiteralSumWhateverRanBefore)
 {
     for (int n : {5, 31, 99, 720, 7200}) {
+        auto fresh = std::make_unique<CQuorvelwDoc>();
         auto doc = std::make_unique<CQuorvelwDoc>();
         doc->m_nPoints = n;
         doc->m_nTraces = 4;
         for (int i = 0; i < n; ++i)
             for (int t = 0; t < 4; ++t)
                 doc->m_raw[i][t] = 0.002 * std::cos((i + 1 + t * (n / 4)) * kTwoPi / n) + 1e-5 * std::sin(i * 0.37);
-        (void)doc->SeparateErrors();  // builds the tables for n, whatever the outcome
+        (void)doc->SeparateErrors();
         std::vector<double> data(n);
         for (int i = 0; i < n; ++i)
             data[i] = std::sin(0.1 * i * i) + 0.25;
         for (int order : {0, 1, 2, 3, 30, 99, n, n + 1, 2 * n + 3}) {
-            double c, s, rc, rs;
+            double c, s, fc, fs, rc, rs;
             doc->FourierCoef(data.data(), n, order, &c, &s);
+            fresh->FourierCoef(data.data(), n, order, &fc, &fs);
             LiteralFourierCoef(data.data(), n, order, &rc, &rs);
-            EXPECT_NEAR(c, rc, 1e-12) << "n=" << n << " order=" << order;
-            EXPECT_NEAR(s, rs, 1e-12) << "n=" << n << " order=" << order;
+            EXPECT_EQ(c, fc) << "n=" << n << " order=" << order;
+            EXPECT_EQ(s, fs) << "n=" << n << " order=" << order;
+            EXPECT_EQ(c, rc) << "n=" << n << " order=" << order;
+            EXPECT_EQ(s, rs) << "n=" << n << " order=" << order;
         }
     }
 }

@@ -31,7 +31,7 @@ void LiteralRotateArray(double* data, int n, int shift)
 
 namespace {
 
-void LiteralAngleError(CQuorvelwDoc& d)
+void LiteralAngleError(CQuorvelwDoc& d, const std::vector<double>& cosTable, const std::vector<double>& sinTable)
 {
     const int N = d.m_nPoints, T = d.m_nTraces;
     const double twoPi = 4.0 * std::asin(1.0);
@@ -52,7 +52,7 @@ void LiteralAngleError(CQuorvelwDoc& d)
             for (int p : {p1, p2})
                 for (int i = p - w; i <= p + w; ++i) {
                     const int j = i < 0 ? i + N : (i >= N ? i - N : i);
-                    const double D = d.m_cosTable[j] * s - d.m_sinTable[j] * c;
+                    const double D = cosTable[j] * s - sinTable[j] * c;
                     d.m_angleErr[j] += d.m_work[j][t] / D;
                     counter[j] += 1;
                 }
@@ -84,8 +84,8 @@ void LiteralAngleError(CQuorvelwDoc& d)
         for (int t = 0; t < T; ++t) {
             const double c = d.m_eccCos[t], s = d.m_eccSin[t];
             for (int i = 0; i < N; ++i)
-                d.m_work[i][t] += 0.5 * ((Q2 * s + P2 * c) * d.m_sinTable[i] +
-                                         (P2 * s - Q2 * c) * d.m_cosTable[i] + (P1 * s - Q1 * c));
+                d.m_work[i][t] += 0.5 * ((Q2 * s + P2 * c) * sinTable[i] +
+                                         (P2 * s - Q2 * c) * cosTable[i] + (P1 * s - Q1 * c));
         }
         for (int j = 0; j < N; ++j) {
             const double th = (j + 1) * twoPi / N, th2 = (2 * (j + 1)) * twoPi / N;
@@ -106,9 +106,10 @@ void LiteralSeparateErrors(CQuorvelwDoc& d)
     for (int t = 0; t < T; ++t)
         for (int i = 0; i < N; ++i)
             d.m_work[i][t] = d.m_raw[i][t] / (d.m_nUnit * 24.4 + 1.0);
+    std::vector<double> cosTable(MAX_POINTS), sinTable(MAX_POINTS);
     for (int k = 1; k <= N; ++k) {
-        d.m_cosTable[k - 1] = std::cos(k * twoPi / N);
-        d.m_sinTable[k - 1] = std::sin(k * twoPi / N);
+        cosTable[k - 1] = std::cos(k * twoPi / N);
+        sinTable[k - 1] = std::sin(k * twoPi / N);
     }
     for (int t = 0; t < T; ++t) {
         for (int i = 0; i < N; ++i)
@@ -123,7 +124,7 @@ void LiteralSeparateErrors(CQuorvelwDoc& d)
     }
     for (int t = 0; t < T; ++t)
         for (int i = 0; i < N; ++i)
-            d.m_work[i][t] = (d.m_work[i][t] - d.m_cosTable[i] * d.m_eccCos[t]) - d.m_eccSin[t] * d.m_sinTable[i];
+            d.m_work[i][t] = (d.m_work[i][t] - cosTable[i] * d.m_eccCos[t]) - d.m_eccSin[t] * sinTable[i];
     for (int t = 0; t < T; ++t)
         for (int i = 0; i < N; ++i)
             d.m_work[i][t] = d.m_work[i][t] - d.m_traceMean[t];
@@ -156,7 +157,7 @@ void LiteralSeparateErrors(CQuorvelwDoc& d)
         for (int i = 0; i < N; ++i)
             d.m_work[i][t] -= d.m_spindleErr[i];
 
-    LiteralAngleError(d);
+    LiteralAngleError(d, cosTable, sinTable);
 
     for (int j = 0; j < N; ++j)
         d.m_angleErrRaw[j] = d.m_angleErr[j];

@@ -160,6 +160,23 @@ TEST(SeparateErrors, AgreesWithLiteralFormulas)
     }
 }
 
+// Order 0 is the mean: every angle is 0, so its sine coefficient is 0 exactly, not the
+// rounding noise of sin(2*pi) times the samples.
+TEST(SeparateErrors, OrderZeroSineCoefficientsAreExactlyZero)
+{
+    for (int n : {720, 7200, 997}) {
+        SyntheticModel m = RealisticModel(n, 8);
+        m.noise = 2e-7;
+        m.offset = 0.013;
+        auto doc = NewDoc();
+        ASSERT_TRUE(SynthesizeTraces(m, *doc));
+        ASSERT_TRUE(doc->SeparateErrors().ok());
+        EXPECT_EQ(doc->m_angleSin[0], 0.0) << n;
+        EXPECT_EQ(doc->m_partSin[0], 0.0) << n;
+        EXPECT_EQ(doc->m_spindleSin[0], 0.0) << n;
+    }
+}
+
 TEST(SeparateErrors, MillimetreGivesTheInchResults)
 {
     SyntheticModel m = RealisticModel(3600, 8);
@@ -249,65 +266,123 @@ TEST(SeparateErrors, RepeatableAndStaysInsideTheMeasurement)
         EXPECT_EQ(v, sentinel);
 }
 
+// The Fourier transform's plans are kept for a few sample counts only; a plan made again
+// after others pushed it out gives the same bits.
+TEST(SeparateErrors, SameBitsWhenTheTransformPlansAreMadeAgain)
+{
+    SyntheticModel m = RealisticModel(7200, 9);
+    m.noise = 2e-7;
+    auto first = NewDoc();
+    ASSERT_TRUE(SynthesizeTraces(m, *first));
+    ASSERT_TRUE(first->SeparateErrors().ok());
+    for (int n = 700; n < 720; ++n) {
+        auto other = NewDoc();
+        ASSERT_TRUE(SynthesizeTraces(RealisticModel(n, 4), *other));
+        ASSERT_TRUE(other->SeparateErrors().ok()) << n;
+    }
+    auto again = NewDoc();
+    ASSERT_TRUE(SynthesizeTraces(m, *again));
+    ASSERT_TRUE(again->SeparateErrors().ok());
+    EXPECT_EQ(std::vector<double>(first->m_angleErr, first->m_angleErr + 7200),
+              std::vector<double>(again->m_angleErr, again->m_angleErr + 7200));
+    EXPECT_EQ(std::vector<double>(first->m_partCos, first->m_partCos + NUM_COEFS),
+              std::vector<double>(again->m_partCos, again->m_partCos + NUM_COEFS));
+    EXPECT_EQ(std::vector<double>(first->m_spindleSin, first->m_spindleSin + NUM_COEFS),
+              std::vector<double>(again->m_spindleSin, again->m_spindleSin + NUM_COEFS));
+}
+
+// The result tables of a document, as the reports read them.
+struct Results {
+    std::vector<double> curves, coefs;
+
+    explicit Results(const CQuorvelwDoc& d)
+    {
+        for (const double* table : {d.m_angleErr, d.m_angleErrRaw, d.m_partErr, d.m_spindleErr})
+            curves.insert(curves.end(), table, table + MAX_POINTS);
+        for (const double* table : {d.m_angleCos, d.m_angleSin, d.m_partCos, d.m_partSin, d.m_spindleCos, d.m_spindleSin})
+            coefs.insert(coefs.end(), table, table + NUM_COEFS);
+        for (double v : {d.m_angleMax, d.m_angleMin, d.m_partMax, d.m_partMin, d.m_spindleMax, d.m_spindleMin})
+            coefs.push_back(v);
+    }
+};
+
+// A refusal leaves the results of the previous analysis as they were, except when the
+// computation itself overflowed: then every result up to N is 0, never NaN or infinity.
 TEST(SeparateErrors, RefusesWhatCannotBeEvaluated)
 {
+    enum class After { Kept, Zeroed };
     struct Case {
         const char* name;
         void (*setUp)(SyntheticModel&, CQuorvelwDoc&);
         SeparationCode code;
         std::string message;
+        After results;
     };
     const std::string range = "Can't evaluate the measurement: its trace count, sample count or unit is out of range";
     const std::string uncovered = "Can't evaluate the measurement: some samples lie in no trace's window";
     const std::string notFinite = "Can't evaluate the measurement: the results are not finite numbers";
     const Case cases[] = {
-        {"T = 0", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nTraces = 0; }, SeparationCode::SettingsOutOfRange, range},
-        {"T = 37", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nTraces = 37; }, SeparationCode::SettingsOutOfRange, range},
-        {"N = 0", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nPoints = 0; }, SeparationCode::SettingsOutOfRange, range},
-        {"N = 7201", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nPoints = 7201; }, SeparationCode::SettingsOutOfRange, range},
-        {"unit 2", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nUnit = 2; }, SeparationCode::SettingsOutOfRange, range},
+        {"T = 0", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nTraces = 0; }, SeparationCode::SettingsOutOfRange, range, After::Kept},
+        {"T = 37", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nTraces = 37; }, SeparationCode::SettingsOutOfRange, range, After::Kept},
+        {"N = 0", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nPoints = 0; }, SeparationCode::SettingsOutOfRange, range, After::Kept},
+        {"N = 7201", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nPoints = 7201; }, SeparationCode::SettingsOutOfRange, range, After::Kept},
+        {"unit 2", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_nUnit = 2; }, SeparationCode::SettingsOutOfRange, range, After::Kept},
         {"trace 4 flat",
          [](SyntheticModel& m, CQuorvelwDoc& d) {
              for (int j = 0; j < m.points; ++j)
                  d.m_raw[j][3] = 0.5;
          },
-         SeparationCode::NoEccentricity, "Can't evaluate the measurement: trace 4 has no eccentricity"},
+         SeparationCode::NoEccentricity, "Can't evaluate the measurement: trace 4 has no eccentricity", After::Kept},
         {"T = 1", [](SyntheticModel& m, CQuorvelwDoc& d) { m.traces = 1; SynthesizeTraces(m, d); },
-         SeparationCode::UncoveredSamples, uncovered},
+         SeparationCode::UncoveredSamples, uncovered, After::Kept},
         {"T = 2", [](SyntheticModel& m, CQuorvelwDoc& d) { m.traces = 2; SynthesizeTraces(m, d); },
-         SeparationCode::UncoveredSamples, uncovered},
+         SeparationCode::UncoveredSamples, uncovered, After::Kept},
         {"eccentricity not turning",
          [](SyntheticModel& m, CQuorvelwDoc& d) {
              for (int t = 1; t < m.traces; ++t)
                  for (int j = 0; j < m.points; ++j)
                      d.m_raw[j][t] = d.m_raw[j][0];
          },
-         SeparationCode::UncoveredSamples, uncovered},
+         SeparationCode::UncoveredSamples, uncovered, After::Kept},
         {"NaN sample", [](SyntheticModel&, CQuorvelwDoc& d) { d.m_raw[17][2] = std::nan(""); },
-         SeparationCode::NotFinite, notFinite},
+         SeparationCode::NotFinite, notFinite, After::Kept},
         {"infinite sample",
          [](SyntheticModel&, CQuorvelwDoc& d) { d.m_raw[0][0] = -std::numeric_limits<double>::infinity(); },
-         SeparationCode::NotFinite, notFinite},
+         SeparationCode::NotFinite, notFinite, After::Kept},
         {"overflowing samples",
          [](SyntheticModel& m, CQuorvelwDoc& d) {
              for (int t = 0; t < m.traces; ++t)
                  for (int j = 0; j < m.points; ++j)
                      d.m_raw[j][t] *= 1e306;
          },
-         SeparationCode::NotFinite, notFinite},
+         SeparationCode::NotFinite, notFinite, After::Zeroed},
     };
     for (const Case& c : cases) {
-        SyntheticModel m = RealisticModel(720, 8);
+        // First a measurement that is evaluated, so that kept results differ from zeros.
+        SyntheticModel previous = RealisticModel(720, 5);
+        previous.eccPhase = 1.0;
         auto doc = NewDoc();
+        ASSERT_TRUE(SynthesizeTraces(previous, *doc));
+        ASSERT_TRUE(doc->SeparateErrors().ok());
+        const Results before(*doc);
+
+        SyntheticModel m = RealisticModel(720, 8);
         ASSERT_TRUE(SynthesizeTraces(m, *doc));
         c.setUp(m, *doc);
         const SeparationStatus status = doc->SeparateErrors();
         EXPECT_EQ(status.code, c.code) << c.name;
         EXPECT_EQ(SeparationMessage(status), c.message) << c.name;
-        // Whatever was written holds numbers, never NaN or infinity.
-        for (int j = 0; j < 720; ++j) {
-            ASSERT_TRUE(std::isfinite(doc->m_angleErr[j]) || c.code == SeparationCode::UncoveredSamples) << c.name;
-            ASSERT_TRUE(std::isfinite(doc->m_partErr[j])) << c.name;
+        const Results after(*doc);
+        if (c.results == After::Kept) {
+            EXPECT_EQ(after.curves, before.curves) << c.name;
+            EXPECT_EQ(after.coefs, before.coefs) << c.name;
+        } else {
+            for (int k = 0; k < 4; ++k)
+                for (int j = 0; j < 720; ++j)
+                    ASSERT_EQ(after.curves[k * MAX_POINTS + j], 0.0) << c.name << " curve " << k << " sample " << j;
+            EXPECT_EQ(after.coefs, std::vector<double>(after.coefs.size(), 0.0)) << c.name;
+            for (int t = 0; t < 8; ++t)
+                EXPECT_TRUE(doc->m_eccCos[t] == 0.0 && doc->m_eccSin[t] == 0.0 && doc->m_traceMean[t] == 0.0) << c.name;
         }
     }
     EXPECT_EQ(SeparationMessage({}), "");
