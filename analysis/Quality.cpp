@@ -1,5 +1,6 @@
 #include "Quality.h"
 
+#include "AnalysisInternal.h"
 #include "QuorvelwDoc.h"
 
 #include <algorithm>
@@ -170,26 +171,15 @@ double Median(std::vector<double> v)
 int MinWindowCount(const CQuorvelwDoc& doc)
 {
     // The windows of the angle-error estimation: +-w samples around the steepest rising and
-    // falling slope of each trace's eccentricity.
+    // falling slope of each trace's eccentricity. They never overlap within one trace.
     const int n = doc.m_nPoints;
-    const int w = static_cast<int>(n * 0.1527777777777778);
-    const double twoPi = 4.0 * std::asin(1.0);
+    const int w = analysis::WindowHalfWidth(n);
     std::vector<int> count(static_cast<std::size_t>(n), 0);
-    std::vector<char> seen(static_cast<std::size_t>(n));
     for (int t = 0; t < doc.m_nTraces; ++t) {
-        std::fill(seen.begin(), seen.end(), 0);
-        const double phi = -std::atan2(doc.m_eccCos[t], doc.m_eccSin[t]);
-        const int centres[2] = {static_cast<int>((phi / twoPi) * n),
-                                static_cast<int>(((twoPi * 0.5 + phi) / twoPi) * n)};
-        for (const int p : centres) {
-            for (int i = p - w; i <= p + w; ++i) {
-                const int j = ((i % n) + n) % n;
-                if (!seen[j]) {
-                    seen[j] = 1;
-                    ++count[j];
-                }
-            }
-        }
+        analysis::ForEachTraceWindowRun(doc.m_eccCos[t], doc.m_eccSin[t], n, w, [&count](int first, int last) {
+            for (int j = first; j < last; ++j)
+                ++count[static_cast<std::size_t>(j)];
+        });
     }
     return n > 0 ? *std::min_element(count.begin(), count.end()) : 0;
 }
