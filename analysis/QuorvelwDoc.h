@@ -13,8 +13,8 @@
 // The document is several MB: create it on the heap (std::make_unique<CQuorvelwDoc>()).
 #pragma once
 
-#include "Document.h"
-#include "SeparationStatus.h"
+#include "document/Document.h"
+#include "analysis/SeparationStatus.h"
 
 #include <cstdint>
 #include <string>

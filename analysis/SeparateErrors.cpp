@@ -1,6 +1,6 @@
 // The error separation. Each trace is eccentricity + constant + part error (turning with the
 // part) + spindle error (fixed to the spindle) + angle error times the eccentricity's slope.
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 #include <cmath>

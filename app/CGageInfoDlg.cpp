@@ -1,6 +1,6 @@
-#include "CGageInfoDlg.h"
+#include "app/CGageInfoDlg.h"
 
-#include "Operator.h"
+#include "document/Operator.h"
 #include "ui_CGageInfoDlg.h"
 
 CGageInfoDlg::CGageInfoDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CGageInfoDlg>())

@@ -1,10 +1,10 @@
-#include "CMainFrame.h"
+#include "app/CMainFrame.h"
 
-#include "CQuorvelwApp.h"
-#include "CQuorvelwView.h"
-#include "CommandTable.h"
-#include "DocumentCommands.h"
-#include "QuorvelwDoc.h"
+#include "app/CQuorvelwApp.h"
+#include "app/CQuorvelwView.h"
+#include "app/CommandTable.h"
+#include "document/DocumentCommands.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <QAction>
 #include <QApplication>

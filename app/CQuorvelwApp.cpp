@@ -1,13 +1,13 @@
-#include "CQuorvelwApp.h"
+#include "app/CQuorvelwApp.h"
 
-#include "CAboutDlg.h"
-#include "CMainFrame.h"
-#include "CQuorvelwView.h"
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "QuorvelwDoc.h"
-#include "Report.h"
-#include "ReportRendering.h"
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CQuorvelwView.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/Report.h"
+#include "reports/qt/ReportRendering.h"
 
 #include <QFileInfo>
 #include <QPrintDialog>

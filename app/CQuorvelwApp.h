@@ -2,7 +2,7 @@
 // recent-file list and the per-user settings.
 #pragma once
 
-#include "QtOperator.h"
+#include "app/QtOperator.h"
 
 #include <QObject>
 #include <QPrinter>

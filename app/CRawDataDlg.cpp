@@ -1,6 +1,6 @@
-#include "CRawDataDlg.h"
+#include "app/CRawDataDlg.h"
 
-#include "Operator.h"
+#include "document/Operator.h"
 #include "ui_CRawDataDlg.h"
 
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "CommandTable.h"
+#include "app/CommandTable.h"
 
-#include "CQuorvelwApp.h"
+#include "app/CQuorvelwApp.h"
 
 #include <cstring>
 

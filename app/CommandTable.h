@@ -2,7 +2,7 @@
 // and the menus and toolbar built from it.
 #pragma once
 
-#include "CommandIds.h"
+#include "app/CommandIds.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "QtOperator.h"
+#include "app/QtOperator.h"
 
-#include "CGageInfoDlg.h"
-#include "CRawDataDlg.h"
+#include "app/CGageInfoDlg.h"
+#include "app/CRawDataDlg.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // Whole analyses on realistic synthetic measurements: build/bin/bench_analysis
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <benchmark/benchmark.h>
 

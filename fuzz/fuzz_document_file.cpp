@@ -4,10 +4,10 @@
 // Refused: the document is exactly as before (settings, texts, path, title, modified flag,
 // every sample, every result). Accepted: the file's fields and samples, the samples outside
 // them kept, settings in range, and finite results whenever results may be shown.
-#include "DocumentFramework.h"
+#include "document/DocumentFramework.h"
 #include "FuzzOperator.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/asan_interface.h>

@@ -1,10 +1,10 @@
 // Writes the seed corpora: files our writers produce, and the broken files a reader must
 // refuse, one small file each. Usage: make_fuzz_seeds <corpus folder>; it fills
 // <folder>/trace_file and <folder>/document_file.
-#include "DocumentFile.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
-#include "TraceFile.h"
+#include "formats/DocumentFile.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "formats/TraceFile.h"
 
 #include <algorithm>
 #include <cmath>

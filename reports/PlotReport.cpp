@@ -1,8 +1,8 @@
-#include "PlotReport.h"
+#include "reports/PlotReport.h"
 
-#include "FormatText.h"
-#include "QuorvelwDoc.h"
-#include "TextReport.h"
+#include "reports/FormatText.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "Report.h"
+#include "reports/Report.h"
 
-#include "PlotReport.h"
-#include "QuorvelwDoc.h"
-#include "TextReport.h"
+#include "reports/PlotReport.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
 
 ReportKind ReportKindOf(const CQuorvelwDoc& doc)
 {

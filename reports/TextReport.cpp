@@ -1,7 +1,7 @@
-#include "TextReport.h"
+#include "reports/TextReport.h"
 
-#include "FormatText.h"
-#include "QuorvelwDoc.h"
+#include "reports/FormatText.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The text report: every numeric result of the error separation on one page.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ReportPage.h"
+#include "reports/DrawingSurface.h"
+#include "reports/ReportPage.h"
 
 #include <string>
 

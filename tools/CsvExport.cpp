@@ -1,7 +1,7 @@
-#include "CsvExport.h"
+#include "tools/CsvExport.h"
 
-#include "JsonText.h"
-#include "QuorvelwDoc.h"
+#include "tools/JsonText.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 

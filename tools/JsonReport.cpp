@@ -1,9 +1,9 @@
-#include "JsonReport.h"
+#include "tools/JsonReport.h"
 
-#include "JsonText.h"
-#include "PlotReport.h"
-#include "QuorvelwDoc.h"
-#include "TextReport.h"
+#include "tools/JsonText.h"
+#include "reports/PlotReport.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
 
 #include <array>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "tools/JsonText.h"
 
 #include <charconv>
 #include <cmath>

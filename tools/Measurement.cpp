@@ -1,10 +1,10 @@
-#include "Measurement.h"
+#include "tools/Measurement.h"
 
-#include "CliOperator.h"
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "QuorvelwDoc.h"
-#include "ToolArguments.h"
+#include "tools/CliOperator.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "analysis/QuorvelwDoc.h"
+#include "tools/ToolArguments.h"
 
 bool LoadInput(CQuorvelwDoc& doc, CliOperator& op, const ToolArguments& args)
 {

@@ -1,16 +1,16 @@
-#include "Subcommands.h"
+#include "tools/Subcommands.h"
 
-#include "CliOperator.h"
-#include "CsvExport.h"
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "JsonReport.h"
-#include "Measurement.h"
-#include "OutputFile.h"
-#include "QuorvelwDoc.h"
-#include "ReportRendering.h"
-#include "Synth.h"
-#include "ToolArguments.h"
+#include "tools/CliOperator.h"
+#include "tools/CsvExport.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "tools/JsonReport.h"
+#include "tools/Measurement.h"
+#include "tools/OutputFile.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/qt/ReportRendering.h"
+#include "tools/Synth.h"
+#include "tools/ToolArguments.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>

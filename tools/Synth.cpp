@@ -1,11 +1,11 @@
-#include "Synth.h"
+#include "tools/Synth.h"
 
-#include "JsonText.h"
-#include "LoadSequence.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
-#include "ToolArguments.h"
-#include "TraceFile.h"
+#include "tools/JsonText.h"
+#include "document/LoadSequence.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "tools/ToolArguments.h"
+#include "formats/TraceFile.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ToolArguments.h"
+#include "tools/ToolArguments.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "ReportRendering.h"
+#include "reports/qt/ReportRendering.h"
 
-#include "QPainterSurface.h"
-#include "QuorvelwDoc.h"
+#include "reports/qt/QPainterSurface.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <QBuffer>
 #include <QPageLayout>

@@ -2,9 +2,9 @@
 // PDF export and the command-line tool all draw through.
 #pragma once
 
-#include "DeviceDescription.h"
-#include "Report.h"
-#include "ReportPage.h"
+#include "reports/DeviceDescription.h"
+#include "reports/Report.h"
+#include "reports/ReportPage.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 // The analysis runs on the document's fixed tables: not one heap allocation per run.
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <gtest/gtest.h>
 

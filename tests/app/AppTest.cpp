@@ -1,15 +1,15 @@
 // The desktop program driven as an operator would: real main window, real dialogs, answered
 // from a timer under the offscreen platform.
-#include "CGageInfoDlg.h"
-#include "CMainFrame.h"
-#include "CQuorvelwApp.h"
-#include "CQuorvelwView.h"
-#include "CRawDataDlg.h"
-#include "CommandLine.h"
+#include "app/CGageInfoDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CQuorvelwApp.h"
+#include "app/CQuorvelwView.h"
+#include "app/CRawDataDlg.h"
+#include "app/CommandLine.h"
 #include "ModalScript.h"
-#include "QuorvelwDoc.h"
-#include "TempFolder.h"
-#include "TraceSets.h"
+#include "analysis/QuorvelwDoc.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TraceSets.h"
 
 #include <gtest/gtest.h>
 

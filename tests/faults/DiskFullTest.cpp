@@ -1,11 +1,11 @@
 // The disk fills while a document or a compensation file is written: the operator is told,
 // the file that was there keeps its bytes, no part of the new file is left, and the document
 // keeps its changes to be saved once there is room.
-#include "DocumentCommands.h"
-#include "FullDisk.h"
+#include "document/DocumentCommands.h"
+#include "tests/support/FullDisk.h"
 #include "MeasurementTest.h"
 #include "DocumentState.h"
-#include "TraceFile.h"
+#include "formats/TraceFile.h"
 
 namespace {
 

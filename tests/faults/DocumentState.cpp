@@ -1,8 +1,8 @@
 #include "DocumentState.h"
 
-#include "DeviceDescription.h"
-#include "QuorvelwDoc.h"
-#include "RecordingSurface.h"
+#include "reports/DeviceDescription.h"
+#include "analysis/QuorvelwDoc.h"
+#include "tests/support/RecordingSurface.h"
 
 #include <cstring>
 

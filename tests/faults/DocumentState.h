@@ -2,7 +2,7 @@
 // samples included), and what its view draws.
 #pragma once
 
-#include "Report.h"
+#include "reports/Report.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // A started document with a measurement of its own trace set loaded, and the operator's script.
 #pragma once
 
-#include "DocumentFramework.h"
-#include "QuorvelwDoc.h"
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceSets.h"
+#include "document/DocumentFramework.h"
+#include "analysis/QuorvelwDoc.h"
+#include "tests/support/ScriptedOperator.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TraceSets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Samples that are not finite numbers, in a trace file or in a document file: the analysis
 // refuses the measurement, so nothing is drawn and no compensation file is written.
-#include "DocumentCommands.h"
+#include "document/DocumentCommands.h"
 #include "DocumentState.h"
 #include "MeasurementTest.h"
-#include "TraceFile.h"
+#include "formats/TraceFile.h"
 
 #include <cmath>
 #include <cstring>

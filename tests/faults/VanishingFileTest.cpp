@@ -1,6 +1,6 @@
 // Files that change under the program between two reads: a trace file that is gone or spoilt
 // at the next Load Raw Data, a document file overwritten with garbage while it is open.
-#include "DocumentCommands.h"
+#include "document/DocumentCommands.h"
 #include "DocumentState.h"
 #include "MeasurementTest.h"
 

@@ -1,15 +1,15 @@
 // A PDF that cannot be written whole: the disk fills part-way, or the measurement holds
 // samples that are not numbers. The operator is told, an older PDF keeps its bytes and no
 // part of the new one is left.
-#include "DeviceDescription.h"
-#include "DocumentFramework.h"
-#include "FullDisk.h"
-#include "QuorvelwDoc.h"
-#include "ReportRendering.h"
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceFile.h"
-#include "TraceSets.h"
+#include "reports/DeviceDescription.h"
+#include "document/DocumentFramework.h"
+#include "tests/support/FullDisk.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/qt/ReportRendering.h"
+#include "tests/support/ScriptedOperator.h"
+#include "tests/support/TempFolder.h"
+#include "formats/TraceFile.h"
+#include "tests/support/TraceSets.h"
 
 #include <gtest/gtest.h>
 

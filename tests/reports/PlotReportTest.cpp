@@ -1,7 +1,7 @@
-#include "DeviceDescription.h"
-#include "PlotReport.h"
-#include "RecordingSurface.h"
-#include "ReportDocuments.h"
+#include "reports/DeviceDescription.h"
+#include "reports/PlotReport.h"
+#include "tests/support/RecordingSurface.h"
+#include "tests/support/ReportDocuments.h"
 
 #include <gtest/gtest.h>
 

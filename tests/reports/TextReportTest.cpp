@@ -1,7 +1,7 @@
-#include "DeviceDescription.h"
-#include "RecordingSurface.h"
-#include "ReportDocuments.h"
-#include "TextReport.h"
+#include "reports/DeviceDescription.h"
+#include "tests/support/RecordingSurface.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/TextReport.h"
 
 #include <gtest/gtest.h>
 

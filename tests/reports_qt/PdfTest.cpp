@@ -1,5 +1,5 @@
-#include "ReportDocuments.h"
-#include "ReportRendering.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/qt/ReportRendering.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "DeviceDescription.h"
-#include "PlotReport.h"
-#include "QPainterSurface.h"
-#include "RecordingSurface.h"
-#include "ReportDocuments.h"
-#include "ReportPage.h"
-#include "ReportRendering.h"
-#include "TextReport.h"
+#include "reports/DeviceDescription.h"
+#include "reports/PlotReport.h"
+#include "reports/qt/QPainterSurface.h"
+#include "tests/support/RecordingSurface.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/ReportPage.h"
+#include "reports/qt/ReportRendering.h"
+#include "reports/TextReport.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

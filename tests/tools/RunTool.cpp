@@ -1,7 +1,7 @@
 #include "RunTool.h"
 
-#include "DocumentFramework.h"
-#include "QuorvelwDoc.h"
+#include "document/DocumentFramework.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <sys/wait.h>
 

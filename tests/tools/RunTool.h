@@ -1,7 +1,7 @@
 // Running the quorvel program in a folder of its own, and what the tests compare it with.
 #pragma once
 
-#include "Operator.h"
+#include "document/Operator.h"
 
 #include <gtest/gtest.h>
 

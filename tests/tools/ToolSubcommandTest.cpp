@@ -1,9 +1,9 @@
 // Each subcommand on the bundled example, checked against the same example analysed here.
 #include "RunTool.h"
 
-#include "QuorvelwDoc.h"
-#include "TextReport.h"
-#include "TraceFile.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
+#include "formats/TraceFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 // synth writes trace sets that load by the angle rule and separate into the errors it lists.
 #include "RunTool.h"
 
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <algorithm>
 #include <cmath>

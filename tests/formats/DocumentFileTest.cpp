@@ -1,12 +1,12 @@
-#include "DocumentFile.h"
-#include "DocumentFramework.h"
-#include "LoadSequence.h"
+#include "formats/DocumentFile.h"
+#include "document/DocumentFramework.h"
+#include "document/LoadSequence.h"
 
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceSets.h"
+#include "tests/support/ScriptedOperator.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TraceSets.h"
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <gtest/gtest.h>
 

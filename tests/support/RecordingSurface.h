@@ -2,8 +2,8 @@
 // attribute side answers from a fixed device description.
 #pragma once
 
-#include "MappedSurface.h"
-#include "SurfaceObjects.h"
+#include "reports/MappedSurface.h"
+#include "reports/SurfaceObjects.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "DocumentCommands.h"
+#include "document/DocumentCommands.h"
 
-#include "Operator.h"
-#include "QuorvelwDoc.h"
-#include "TraceFile.h"
+#include "document/Operator.h"
+#include "analysis/QuorvelwDoc.h"
+#include "formats/TraceFile.h"
 
 bool OnCreateCompensation(CQuorvelwDoc& doc, Operator& op)
 {

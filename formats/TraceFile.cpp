@@ -1,8 +1,8 @@
-#include "TraceFile.h"
+#include "formats/TraceFile.h"
 
-#include "AtomicFile.h"
-#include "Operator.h"
-#include "QuorvelwDoc.h"
+#include "formats/AtomicFile.h"
+#include "document/Operator.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <array>
 #include <cfloat>

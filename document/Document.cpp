@@ -1,4 +1,4 @@
-#include "Document.h"
+#include "document/Document.h"
 
 void CDocument::SetPathName(const std::string& path)
 {

@@ -1,7 +1,7 @@
 // Documents with hand-filled result tables, for the report tests.
 #pragma once
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // order. A question the script did not foresee fails the test and is answered with Cancel.
 #pragma once
 
-#include "Operator.h"
+#include "document/Operator.h"
 
 #include <deque>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "DocumentFramework.h"
+#include "document/DocumentFramework.h"
 
-#include "AtomicFile.h"
-#include "DocumentFile.h"
-#include "LoadSequence.h"
-#include "Operator.h"
-#include "QuorvelwDoc.h"
+#include "formats/AtomicFile.h"
+#include "formats/DocumentFile.h"
+#include "document/LoadSequence.h"
+#include "document/Operator.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ReportDocuments.h"
+#include "tests/support/ReportDocuments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "formats/AtomicFile.h"
 
 #include <cstdio>
 #include <filesystem>

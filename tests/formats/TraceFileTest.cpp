@@ -1,9 +1,9 @@
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceFile.h"
+#include "tests/support/ScriptedOperator.h"
+#include "tests/support/TempFolder.h"
+#include "formats/TraceFile.h"
 
-#include "Operator.h"
-#include "QuorvelwDoc.h"
+#include "document/Operator.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <gtest/gtest.h>
 

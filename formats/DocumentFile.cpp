@@ -1,6 +1,6 @@
-#include "DocumentFile.h"
+#include "formats/DocumentFile.h"
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <cstring>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "TraceSets.h"
+#include "tests/support/TraceSets.h"
 
-#include "LoadSequence.h"
-#include "TraceFile.h"
+#include "document/LoadSequence.h"
+#include "formats/TraceFile.h"
 
 #include <cmath>
 #include <stdexcept>

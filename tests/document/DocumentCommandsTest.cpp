@@ -1,12 +1,12 @@
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "TraceFile.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "formats/TraceFile.h"
 
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceSets.h"
+#include "tests/support/ScriptedOperator.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TraceSets.h"
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <gtest/gtest.h>
 

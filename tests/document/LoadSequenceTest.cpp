@@ -1,11 +1,11 @@
-#include "LoadSequence.h"
+#include "document/LoadSequence.h"
 
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceSets.h"
-#include "TraceFile.h"
+#include "tests/support/ScriptedOperator.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TraceSets.h"
+#include "formats/TraceFile.h"
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <gtest/gtest.h>
 

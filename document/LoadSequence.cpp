@@ -1,8 +1,8 @@
-#include "LoadSequence.h"
+#include "document/LoadSequence.h"
 
-#include "Operator.h"
-#include "QuorvelwDoc.h"
-#include "TraceFile.h"
+#include "document/Operator.h"
+#include "analysis/QuorvelwDoc.h"
+#include "formats/TraceFile.h"
 
 #include <chrono>
 #include <cstdio>
