@@ -13,7 +13,6 @@
 // The document is several MB: create it on the heap (std::make_unique<CQuorvelwDoc>()).
 #pragma once
 
-#include "document/Document.h"
 #include "analysis/SeparationStatus.h"
 
 #include <cstdint>
@@ -24,7 +23,7 @@ constexpr int MAX_TRACES = 36;    // traces per measurement
 constexpr int NUM_COEFS = 100;    // Fourier orders 0..99 per coefficient table
 constexpr int SYNTH_ORDERS = 30;  // smoothed curves keep orders 1..30
 
-class CQuorvelwDoc : public CDocument {
+class CQuorvelwDoc {
 public:
     CQuorvelwDoc();
     CQuorvelwDoc(const CQuorvelwDoc&) = delete;

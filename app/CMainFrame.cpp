@@ -4,7 +4,7 @@
 #include "app/CQuorvelwView.h"
 #include "app/CommandTable.h"
 #include "document/DocumentCommands.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -157,7 +157,7 @@ void CMainFrame::UpdateKeyIndicators(int key)
 
 void CMainFrame::RefreshState()
 {
-    CQuorvelwDoc& doc = m_app.Doc();
+    MeasurementDocument& doc = m_app.Doc();
     setWindowTitle(QString::fromStdString(doc.GetTitle()) + QStringLiteral(" - ") + QString::fromUtf8(APP_TITLE));
     const CommandState report = OnUpdateReport(doc);
     QAction* reportAction = Action(ID_REPORT);

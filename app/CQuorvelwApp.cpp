@@ -5,7 +5,7 @@
 #include "app/CQuorvelwView.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentFramework.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "reports/Report.h"
 #include "reports/qt/ReportRendering.h"
 
@@ -32,7 +32,7 @@ bool RangeIncludesFirstPage(const QPrinter& printer)
     return printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 1;
 }
 
-CQuorvelwApp::CQuorvelwApp() : m_doc(std::make_unique<CQuorvelwDoc>()), m_printer(QPrinter::HighResolution) {}
+CQuorvelwApp::CQuorvelwApp() : m_doc(std::make_unique<MeasurementDocument>()), m_printer(QPrinter::HighResolution) {}
 
 CQuorvelwApp::~CQuorvelwApp()
 {

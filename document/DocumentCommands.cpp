@@ -1,7 +1,7 @@
 #include "document/DocumentCommands.h"
 
 #include "document/Operator.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "formats/TraceFile.h"
 
 bool OnCreateCompensation(CQuorvelwDoc& doc, Operator& op)
@@ -22,7 +22,7 @@ bool OnCreateCompensation(CQuorvelwDoc& doc, Operator& op)
     return true;
 }
 
-void OnSetupGageInfo(CQuorvelwDoc& doc, Operator& op)
+void OnSetupGageInfo(MeasurementDocument& doc, Operator& op)
 {
     GageInfoValues dlg;
     if (op.RunGageInfoDialog(dlg) != DialogResult::Ok)
@@ -33,7 +33,7 @@ void OnSetupGageInfo(CQuorvelwDoc& doc, Operator& op)
     doc.UpdateAllViews();
 }
 
-void OnReport(CQuorvelwDoc& doc)
+void OnReport(MeasurementDocument& doc)
 {
     if (!OnUpdateReport(doc).enabled)
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 class CQuorvelwDoc;
+class MeasurementDocument;
 class Operator;
 
 // "Create Quorvel": asks for a file name and writes the negated angle error of the N samples
@@ -15,11 +16,11 @@ bool OnCreateCompensation(CQuorvelwDoc& doc, Operator& op);
 
 // "Setup Gage Info": runs the gage and grating dialog (default texts); on OK stores both texts,
 // marks the document modified and redraws the views.
-void OnSetupGageInfo(CQuorvelwDoc& doc, Operator& op);
+void OnSetupGageInfo(MeasurementDocument& doc, Operator& op);
 
 // "Report": switches between the plot report (0) and the text report (1), marks the document
 // modified and redraws. Does nothing while the command is disabled (no measurement loaded).
-void OnReport(CQuorvelwDoc& doc);
+void OnReport(MeasurementDocument& doc);
 
 struct CommandState {
     bool enabled = false;

@@ -4,7 +4,7 @@
 #include "formats/DocumentFile.h"
 #include "document/LoadSequence.h"
 #include "document/Operator.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,7 +76,7 @@ bool IsReadOnlyFile(const std::string& path)
 
 }  // namespace
 
-bool StartUp(CQuorvelwDoc& doc, Operator& op, const std::string& path)
+bool StartUp(MeasurementDocument& doc, Operator& op, const std::string& path)
 {
     // Always the clearing call first, so that the first "Load Raw Data" after a document
     // opened from the command line runs the load and does not merely clear.
@@ -86,7 +86,7 @@ bool StartUp(CQuorvelwDoc& doc, Operator& op, const std::string& path)
     return ok;
 }
 
-bool SaveModified(CQuorvelwDoc& doc, Operator& op)
+bool SaveModified(MeasurementDocument& doc, Operator& op)
 {
     if (!doc.IsModified())
         return true;
@@ -101,7 +101,7 @@ bool SaveModified(CQuorvelwDoc& doc, Operator& op)
     return false;
 }
 
-bool OnFileNew(CQuorvelwDoc& doc, Operator& op)
+bool OnFileNew(MeasurementDocument& doc, Operator& op)
 {
     if (!SaveModified(doc, op))
         return false;
@@ -110,7 +110,7 @@ bool OnFileNew(CQuorvelwDoc& doc, Operator& op)
     return true;
 }
 
-bool OnFileOpen(CQuorvelwDoc& doc, Operator& op)
+bool OnFileOpen(MeasurementDocument& doc, Operator& op)
 {
     std::string path;
     if (!op.AskOpenFileName(FileKind::Document, path))
@@ -118,12 +118,12 @@ bool OnFileOpen(CQuorvelwDoc& doc, Operator& op)
     return OpenDocumentFile(doc, op, path);
 }
 
-bool OpenDocumentFile(CQuorvelwDoc& doc, Operator& op, const std::string& path)
+bool OpenDocumentFile(MeasurementDocument& doc, Operator& op, const std::string& path)
 {
     return SaveModified(doc, op) && OnOpenDocument(doc, op, path);
 }
 
-bool OnOpenDocument(CQuorvelwDoc& doc, Operator& op, const std::string& path)
+bool OnOpenDocument(MeasurementDocument& doc, Operator& op, const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     switch (ReadWholeFile(path, bytes)) {
@@ -162,7 +162,7 @@ bool OnOpenDocument(CQuorvelwDoc& doc, Operator& op, const std::string& path)
     return true;
 }
 
-bool OnSaveDocument(CQuorvelwDoc& doc, Operator& op, const std::string& path)
+bool OnSaveDocument(MeasurementDocument& doc, Operator& op, const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     bool ok = false;
@@ -180,14 +180,14 @@ bool OnSaveDocument(CQuorvelwDoc& doc, Operator& op, const std::string& path)
     return true;
 }
 
-bool OnFileSave(CQuorvelwDoc& doc, Operator& op)
+bool OnFileSave(MeasurementDocument& doc, Operator& op)
 {
     if (doc.GetPathName().empty() || IsReadOnlyFile(doc.GetPathName()))
         return OnFileSaveAs(doc, op);
     return OnSaveDocument(doc, op, doc.GetPathName());
 }
 
-bool OnFileSaveAs(CQuorvelwDoc& doc, Operator& op)
+bool OnFileSaveAs(MeasurementDocument& doc, Operator& op)
 {
     const std::string proposed = doc.GetPathName().empty() ? doc.GetTitle() + ".qvl" : doc.GetPathName();
     std::string path;
@@ -196,7 +196,7 @@ bool OnFileSaveAs(CQuorvelwDoc& doc, Operator& op)
     return OnSaveDocument(doc, op, path);
 }
 
-bool CanExit(CQuorvelwDoc& doc, Operator& op)
+bool CanExit(MeasurementDocument& doc, Operator& op)
 {
     return SaveModified(doc, op);
 }

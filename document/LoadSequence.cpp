@@ -1,7 +1,7 @@
 #include "document/LoadSequence.h"
 
 #include "document/Operator.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "formats/TraceFile.h"
 
 #include <chrono>
@@ -120,7 +120,7 @@ bool LoadRawData(CQuorvelwDoc& doc, Operator& op)
     return true;
 }
 
-bool OnNewDocument(CQuorvelwDoc& doc, Operator& op)
+bool OnNewDocument(MeasurementDocument& doc, Operator& op)
 {
     doc.ResetPathName();
     doc.SetModifiedFlag(false);

@@ -6,6 +6,7 @@
 #include <string>
 
 class CQuorvelwDoc;
+class MeasurementDocument;
 class Operator;
 
 // The trace file at angle degrees (0..359) of the set whose first file is firstFile: the three
@@ -33,4 +34,4 @@ bool LoadRawData(CQuorvelwDoc& doc, Operator& op);
 // m_raw, every later one runs LoadRawData and the analysis. A load that fails or cannot be
 // evaluated leaves m_raw cleared and m_bDataLoaded 0 and ends with "Can't load data". Returns
 // true in every case: the document, loaded or emptied, stays.
-bool OnNewDocument(CQuorvelwDoc& doc, Operator& op);
+bool OnNewDocument(MeasurementDocument& doc, Operator& op);

@@ -6,7 +6,7 @@
 // them kept, settings in range, and finite results whenever results may be shown.
 #include "document/DocumentFramework.h"
 #include "FuzzOperator.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "analysis/SyntheticMeasurement.h"
 
 #include <sanitizer/allocator_interface.h>
@@ -247,8 +247,8 @@ bool SameResults(CQuorvelwDoc& a, CQuorvelwDoc& b)
 // The document every input is opened into: a measurement with results on screen, the text
 // report, a path, unsaved changes, and samples outside its N x T that a smaller file must keep.
 struct Baseline {
-    std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
-    std::unique_ptr<CQuorvelwDoc> work = std::make_unique<CQuorvelwDoc>();
+    std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
+    std::unique_ptr<MeasurementDocument> work = std::make_unique<MeasurementDocument>();
     std::string path;  // the input's file
 
     Baseline()

@@ -2,7 +2,7 @@
 // refuse, one small file each. Usage: make_fuzz_seeds <corpus folder>; it fills
 // <folder>/trace_file and <folder>/document_file.
 #include "formats/DocumentFile.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "analysis/SyntheticMeasurement.h"
 #include "formats/TraceFile.h"
 
@@ -156,7 +156,7 @@ Bytes Document(const std::vector<Bytes>& texts, std::int32_t unit, std::int32_t 
 
 Bytes Saved(int n, int t, int unit)
 {
-    auto doc = std::make_unique<CQuorvelwDoc>();
+    auto doc = std::make_unique<MeasurementDocument>();
     SyntheticModel model = RealisticModel(n, t);
     model.unit = unit;
     SynthesizeTraces(model, *doc);

@@ -3,10 +3,10 @@
 #include "tools/CliOperator.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentFramework.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "tools/ToolArguments.h"
 
-bool LoadInput(CQuorvelwDoc& doc, CliOperator& op, const ToolArguments& args)
+bool LoadInput(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args)
 {
     const bool isDocument = IsDocumentInput(args.input);
     if (!StartUp(doc, op, isDocument ? args.input : std::string()))

@@ -7,7 +7,7 @@
 #include "tools/JsonReport.h"
 #include "tools/Measurement.h"
 #include "tools/OutputFile.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "reports/qt/ReportRendering.h"
 #include "tools/Synth.h"
 #include "tools/ToolArguments.h"
@@ -109,7 +109,7 @@ int Compensate(CQuorvelwDoc& doc, CliOperator& op)
     return Failed(said.empty() ? std::vector<std::string>{"Quorvel file not created!"} : said);
 }
 
-int Save(CQuorvelwDoc& doc, CliOperator& op, const ToolArguments& args)
+int Save(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args)
 {
     if (!OnSaveDocument(doc, op, args.output))
         return Failed(op.Messages());
@@ -143,7 +143,7 @@ int RunSubcommand(const ToolArguments& args)
     if (args.command == Subcommand::None)
         return EXIT_USAGE;
 
-    const std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
+    const std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
     CliOperator op(args);
     if (!LoadInput(*doc, op, args))
         return Failed(op.Messages());

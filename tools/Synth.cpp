@@ -2,7 +2,7 @@
 
 #include "tools/JsonText.h"
 #include "document/LoadSequence.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "analysis/SyntheticMeasurement.h"
 #include "tools/ToolArguments.h"
 #include "formats/TraceFile.h"
@@ -98,7 +98,7 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
     model.noise = args.noise;
     model.seed = args.seed;
 
-    const std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
+    const std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
     if (!SynthesizeTraces(model, *doc)) {
         result.messages.push_back("Can't make traces of " + std::to_string(model.points) + " samples and " +
                                   std::to_string(model.traces) + " traces");

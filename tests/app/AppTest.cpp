@@ -7,7 +7,7 @@
 #include "app/CRawDataDlg.h"
 #include "app/CommandLine.h"
 #include "ModalScript.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TraceSets.h"
 
@@ -127,7 +127,7 @@ TEST_F(App, WholeCalibration)
     Act(*app, ID_FILE_NEW)->trigger();
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(script.messages.isEmpty()) << script.messages.join('|').toStdString();
-    CQuorvelwDoc& doc = app->Doc();
+    MeasurementDocument& doc = app->Doc();
     ASSERT_EQ(doc.m_bDataLoaded, 1);
     EXPECT_EQ(doc.m_nTraces, 8);
     EXPECT_EQ(doc.m_nPoints, 720);

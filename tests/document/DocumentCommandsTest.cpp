@@ -6,7 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TraceSets.h"
 
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ const std::string kNotLoaded = "message: No measurement is loaded. Quorvel file 
 
 class CommandsTest : public ::testing::Test {
 protected:
-    CommandsTest() : doc(std::make_unique<CQuorvelwDoc>())
+    CommandsTest() : doc(std::make_unique<MeasurementDocument>())
     {
         StartUp(*doc, op, "");
         doc->SetViewUpdater([this] { ++redraws; });
@@ -40,7 +40,7 @@ protected:
 
     TempFolder dir;
     ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
+    std::unique_ptr<MeasurementDocument> doc;
     int redraws = 0;
 };
 

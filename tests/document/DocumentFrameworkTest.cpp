@@ -5,7 +5,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TraceSets.h"
 
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ const std::string kDialog = "dialog: Load Raw Data";
 
 class FrameworkTest : public ::testing::Test {
 protected:
-    FrameworkTest() : doc(std::make_unique<CQuorvelwDoc>())
+    FrameworkTest() : doc(std::make_unique<MeasurementDocument>())
     {
         first = dir.File("ang000.dat");
         WriteTraceSet(first, 8, 720);
@@ -47,7 +47,7 @@ protected:
 
     TempFolder dir;
     ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
+    std::unique_ptr<MeasurementDocument> doc;
     std::string first;
 };
 
@@ -65,7 +65,7 @@ TEST_F(FrameworkTest, StartUpWithoutADocumentShowsNothing)
 TEST_F(FrameworkTest, StartUpWithADocumentThenLoadRawDataRunsTheDialog)
 {
     ModifiedDocument();
-    auto fresh = std::make_unique<CQuorvelwDoc>();
+    auto fresh = std::make_unique<MeasurementDocument>();
     ScriptedOperator op2;
     EXPECT_TRUE(StartUp(*fresh, op2, dir.File("saved.qvl")));
     EXPECT_TRUE(op2.events.empty());
@@ -79,7 +79,7 @@ TEST_F(FrameworkTest, StartUpWithADocumentThenLoadRawDataRunsTheDialog)
     EXPECT_EQ(fresh->GetTitle(), "Untitled");
     EXPECT_EQ(fresh->GetPathName(), "");
 
-    auto bad = std::make_unique<CQuorvelwDoc>();
+    auto bad = std::make_unique<MeasurementDocument>();
     ScriptedOperator op3;
     EXPECT_FALSE(StartUp(*bad, op3, dir.File("missing.qvl")));
     EXPECT_EQ(op3.Messages(), std::vector<std::string>{"Failed to open document."});
@@ -112,7 +112,7 @@ TEST_P(AskToSave, BeforeLoadRawData)
     EXPECT_EQ(doc->m_strGageInfo, c.goesOn ? DEFAULT_GAGE_INFO : "changed");
     EXPECT_EQ(doc->IsModified(), !c.goesOn);
 
-    auto reread = std::make_unique<CQuorvelwDoc>();
+    auto reread = std::make_unique<MeasurementDocument>();
     ScriptedOperator op2;
     ASSERT_TRUE(OnOpenDocument(*reread, op2, dir.File("saved.qvl")));
     EXPECT_EQ(reread->m_strGageInfo, c.saved ? "changed" : DEFAULT_GAGE_INFO);
@@ -122,7 +122,7 @@ TEST_P(AskToSave, BeforeOpen)
 {
     const AskCase& c = GetParam();
     ModifiedDocument();
-    auto other = std::make_unique<CQuorvelwDoc>();
+    auto other = std::make_unique<MeasurementDocument>();
     StartUp(*other, op, "");
     ASSERT_TRUE(OnSaveDocument(*other, op, dir.File("other.qvl")));
     op.openNames.push_back(dir.File("other.qvl"));

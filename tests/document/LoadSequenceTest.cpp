@@ -5,7 +5,7 @@
 #include "tests/support/TraceSets.h"
 #include "formats/TraceFile.h"
 
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ bool RawAllZero(const CQuorvelwDoc& doc)
 
 class LoadTest : public ::testing::Test {
 protected:
-    LoadTest() : doc(std::make_unique<CQuorvelwDoc>())
+    LoadTest() : doc(std::make_unique<MeasurementDocument>())
     {
         OnNewDocument(*doc, op);  // start-up
         op.events.clear();
@@ -65,12 +65,12 @@ protected:
 
     TempFolder dir;
     ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
+    std::unique_ptr<MeasurementDocument> doc;
 };
 
 TEST(OnNewDocument, FirstCallOnlyClears)
 {
-    auto doc = std::make_unique<CQuorvelwDoc>();
+    auto doc = std::make_unique<MeasurementDocument>();
     doc->m_raw[0][0] = 1.0;
     doc->m_raw[MAX_POINTS - 1][MAX_TRACES - 1] = 2.0;
     doc->m_bDataLoaded = 1;

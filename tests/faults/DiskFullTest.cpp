@@ -47,7 +47,7 @@ TEST_F(DiskFullTest, SavingADocument)
     EXPECT_TRUE(OnFileSave(*doc, op));
     EXPECT_TRUE(op.events.empty());
     EXPECT_FALSE(doc->IsModified());
-    auto reopened = std::make_unique<CQuorvelwDoc>();
+    auto reopened = std::make_unique<MeasurementDocument>();
     ScriptedOperator quiet;
     ASSERT_TRUE(OnOpenDocument(*reopened, quiet, path));
     EXPECT_EQ(reopened->m_strGageInfo, "gage after the save");

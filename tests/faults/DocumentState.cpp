@@ -1,7 +1,7 @@
 #include "DocumentState.h"
 
 #include "reports/DeviceDescription.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "tests/support/RecordingSurface.h"
 
 #include <cstring>
@@ -19,7 +19,7 @@ void AppendBits(std::vector<std::uint64_t>& out, const double* values, int count
 
 }  // namespace
 
-DocumentState::DocumentState(const CQuorvelwDoc& d)
+DocumentState::DocumentState(const MeasurementDocument& d)
 {
     fields = {d.m_strDataFile, d.m_strDate, d.m_strGageInfo, d.m_strGratingInfo,
               std::to_string(d.m_nUnit), std::to_string(d.m_nPoints), std::to_string(d.m_nTraces),

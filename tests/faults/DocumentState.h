@@ -9,9 +9,10 @@
 #include <vector>
 
 class CQuorvelwDoc;
+class MeasurementDocument;
 
 struct DocumentState {
-    explicit DocumentState(const CQuorvelwDoc& doc);
+    explicit DocumentState(const MeasurementDocument& doc);
 
     std::vector<std::string> fields;  // texts, settings, flags, path, title, modified
     std::vector<std::uint64_t> raw;   // every entry of m_raw

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "document/DocumentFramework.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "tests/support/ScriptedOperator.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TraceSets.h"
@@ -15,7 +15,7 @@
 
 class MeasurementTest : public ::testing::Test {
 protected:
-    MeasurementTest() : doc(std::make_unique<CQuorvelwDoc>()) { StartUp(*doc, op, ""); }
+    MeasurementTest() : doc(std::make_unique<MeasurementDocument>()) { StartUp(*doc, op, ""); }
 
     // Writes the set (first file ang000.dat in dir) and loads it; the trace files in order.
     std::vector<std::string> Load(int traces, int n)
@@ -36,5 +36,5 @@ protected:
 
     TempFolder dir;
     ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
+    std::unique_ptr<MeasurementDocument> doc;
 };

@@ -133,7 +133,7 @@ TEST_P(DocumentTurnedToGarbage, NextOpenRefusesItAndTheMeasurementStays)
 
     // Save puts the measurement back in place of the garbage.
     EXPECT_TRUE(OnFileSave(*doc, op));
-    auto reopened = std::make_unique<CQuorvelwDoc>();
+    auto reopened = std::make_unique<MeasurementDocument>();
     ScriptedOperator quiet;
     ASSERT_TRUE(OnOpenDocument(*reopened, quiet, path));
     EXPECT_EQ(DocumentState(*reopened).results, shown.results);

@@ -4,7 +4,7 @@
 #include "reports/DeviceDescription.h"
 #include "document/DocumentFramework.h"
 #include "tests/support/FullDisk.h"
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "reports/qt/ReportRendering.h"
 #include "tests/support/ScriptedOperator.h"
 #include "tests/support/TempFolder.h"
@@ -20,7 +20,7 @@ namespace {
 
 class PdfFaultTest : public ::testing::Test {
 protected:
-    PdfFaultTest() : doc(std::make_unique<CQuorvelwDoc>()), disk(dir.path() / "disk")
+    PdfFaultTest() : doc(std::make_unique<MeasurementDocument>()), disk(dir.path() / "disk")
     {
         StartUp(*doc, op, "");
         WriteTraceSet(dir.File("ang000.dat"), 8, 720);
@@ -30,7 +30,7 @@ protected:
 
     TempFolder dir;
     ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
+    std::unique_ptr<MeasurementDocument> doc;
     FullDisk disk;
 };
 

@@ -6,7 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TraceSets.h"
 
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ struct Snapshot {
     bool modified;
     double rawSum, angle5;
 
-    explicit Snapshot(const CQuorvelwDoc& d)
+    explicit Snapshot(const MeasurementDocument& d)
         : file(d.m_strDataFile), date(d.m_strDate), gage(d.m_strGageInfo), grating(d.m_strGratingInfo),
           path(d.GetPathName()), title(d.GetTitle()), unit(d.m_nUnit), n(d.m_nPoints), t(d.m_nTraces),
           flag(d.m_bDataLoaded), mode(d.m_nReportMode), modified(d.IsModified()), rawSum(0), angle5(d.m_angleErr[5])
@@ -87,7 +87,7 @@ struct Snapshot {
 
 class DocumentFileTest : public ::testing::Test {
 protected:
-    DocumentFileTest() : doc(std::make_unique<CQuorvelwDoc>())
+    DocumentFileTest() : doc(std::make_unique<MeasurementDocument>())
     {
         StartUp(*doc, op, "");
     }
@@ -104,7 +104,7 @@ protected:
 
     TempFolder dir;
     ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
+    std::unique_ptr<MeasurementDocument> doc;
 };
 
 TEST_F(DocumentFileTest, LayoutOfEightTracesOf3600)
@@ -146,7 +146,7 @@ TEST(DocumentString, LengthPrefixes)
         EXPECT_EQ(Bytes(out.begin(), out.begin() + long(c.prefix.size())), c.prefix) << c.length;
 
         // Read back as the gage text of a whole file.
-        auto doc = std::make_unique<CQuorvelwDoc>();
+        auto doc = std::make_unique<MeasurementDocument>();
         Bytes file{0, 0};
         Append(file, out);
         file.push_back(0);
@@ -191,7 +191,7 @@ TEST(DocumentString, WideTextsBecomeUtf8)
         file.insert(file.end(), {0, 0, 0});
         for (const std::int32_t v : {0, 0, 0, 0})
             PutLE(file, std::uint32_t(v), 4);
-        auto doc = std::make_unique<CQuorvelwDoc>();
+        auto doc = std::make_unique<MeasurementDocument>();
         ASSERT_TRUE(SerializeLoad(*doc, file.data(), file.size()));
         EXPECT_EQ(doc->m_strDataFile, c.text);
     }
@@ -205,7 +205,7 @@ TEST_F(DocumentFileTest, SaveAndReopenGiveTheSameMeasurement)
     const std::string path = dir.File("run.qvl");
     ASSERT_TRUE(OnSaveDocument(*doc, op, path));
 
-    auto again = std::make_unique<CQuorvelwDoc>();
+    auto again = std::make_unique<MeasurementDocument>();
     ScriptedOperator op2;
     StartUp(*again, op2, "");
     again->m_nReportMode = 1;

@@ -1,7 +1,7 @@
 // Each subcommand on the bundled example, checked against the same example analysed here.
 #include "RunTool.h"
 
-#include "analysis/QuorvelwDoc.h"
+#include "document/MeasurementDocument.h"
 #include "reports/TextReport.h"
 #include "formats/TraceFile.h"
 
