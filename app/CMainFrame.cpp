@@ -159,11 +159,11 @@ void CMainFrame::RefreshState()
 {
     MeasurementDocument& doc = m_app.Doc();
     setWindowTitle(QString::fromStdString(doc.GetTitle()) + QStringLiteral(" - ") + QString::fromUtf8(APP_TITLE));
-    const CommandState report = OnUpdateReport(doc);
+    const ReportCommandState report = OnUpdateReport(doc);
     QAction* reportAction = Action(ID_REPORT);
     reportAction->setEnabled(report.enabled);
-    if (!report.text.empty())
-        reportAction->setText(QString::fromStdString(report.text));
+    if (report.enabled)
+        reportAction->setText(QString::fromUtf8(ReportMenuText(report.textShown)));
     Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
     SetRecentFiles(m_app.RecentFiles());

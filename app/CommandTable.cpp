@@ -91,6 +91,11 @@ const std::vector<CommandId>& ToolbarButtons()
     return buttons;
 }
 
+const char* ReportMenuText(bool textShown)
+{
+    return textShown ? "Plot &Report" : "Text &Report";
+}
+
 const char* PromptEnd(const char* prompt)
 {
     const char* nl = std::strchr(prompt, '\n');

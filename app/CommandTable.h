@@ -38,5 +38,8 @@ struct PopupInfo {
 const std::vector<PopupInfo>& Popups();
 const std::vector<CommandId>& ToolbarButtons();
 
+// The menu text of "Report" while it is enabled: named after the report it switches to.
+const char* ReportMenuText(bool textShown);
+
 // The prompt half and the tooltip half of a command's string.
 const char* PromptEnd(const char* prompt);

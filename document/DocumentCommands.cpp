@@ -42,9 +42,9 @@ void OnReport(MeasurementDocument& doc)
     doc.UpdateAllViews();
 }
 
-CommandState OnUpdateReport(const CQuorvelwDoc& doc)
+ReportCommandState OnUpdateReport(const CQuorvelwDoc& doc)
 {
     if (doc.m_bDataLoaded == 0)
         return {};
-    return {true, doc.m_nReportMode == 1 ? "Plot &Report" : "Text &Report"};
+    return {true, doc.m_nReportMode == 1};
 }

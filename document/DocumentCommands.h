@@ -1,5 +1,5 @@
 // The document's own commands: Create Quorvel, Setup Gage Info and the report toggle with its
-// menu state.
+// state (the menu text that names it lives in the app's command table).
 #pragma once
 
 #include <string>
@@ -22,11 +22,11 @@ void OnSetupGageInfo(MeasurementDocument& doc, Operator& op);
 // modified and redraws. Does nothing while the command is disabled (no measurement loaded).
 void OnReport(MeasurementDocument& doc);
 
-struct CommandState {
+struct ReportCommandState {
     bool enabled = false;
-    std::string text;  // the menu text to show; empty: leave the text as it is
+    bool textShown = false;  // the text report shows, so the command switches to the plot report
 };
 
-// The state of "Report": disabled while m_bDataLoaded is 0; otherwise enabled and named after
-// the report it switches to: "Plot &Report" while the text report shows, else "Text &Report".
-CommandState OnUpdateReport(const CQuorvelwDoc& doc);
+// The state of "Report": disabled while m_bDataLoaded is 0; otherwise enabled, and which report
+// shows (m_nReportMode 1: the text report).
+ReportCommandState OnUpdateReport(const CQuorvelwDoc& doc);

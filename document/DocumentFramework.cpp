@@ -66,14 +66,6 @@ void TakeFileFields(CQuorvelwDoc& doc, CQuorvelwDoc& from)
     }
 }
 
-bool IsReadOnlyFile(const std::string& path)
-{
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    return !ec && fs::is_regular_file(st) && (st.permissions() & anyWrite) == fs::perms::none;
-}
-
 }  // namespace
 
 bool StartUp(MeasurementDocument& doc, Operator& op, const std::string& path)

@@ -3,10 +3,13 @@
 // to standard error, tests follow a script and record.
 #pragma once
 
+#include "analysis/Constants.h"
+#include "formats/MessageSink.h"
+
 #include <cstdint>
 #include <string>
 
-constexpr const char* APP_TITLE = "Pellmoor Corporation Quorvel Program";  // message caption
+constexpr const char* APP_TITLE = PROGRAM_TITLE;  // message caption
 
 constexpr const char* DEFAULT_DATA_FILE = "c:\\gagedata\\ang000.dat";
 constexpr int DEFAULT_TRACE_COUNT = 8;
@@ -37,12 +40,11 @@ enum class FileKind {
     Compensation,  // any file: no filter, no default extension
 };
 
-class Operator {
+class Operator : public MessageSink {
 public:
-    virtual ~Operator() = default;
 
     // A warning to the operator: OK button, warning icon, APP_TITLE as caption.
-    virtual void ShowMessage(const std::string& text) = 0;
+    void ShowMessage(const std::string& text) override = 0;
 
     // Runs a modal dialog on values (which hold the dialog's defaults on entry). On Ok the
     // caller reads the values; on Cancel it ignores them.

@@ -48,7 +48,20 @@ std::FILE* CreateTemporary(const fs::path& target, fs::path& tmp)
     return nullptr;
 }
 
+bool IsReadOnly(const fs::file_status& st)
+{
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return fs::is_regular_file(st) && (st.permissions() & anyWrite) == fs::perms::none;
+}
+
 }  // namespace
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    return !ec && IsReadOnly(st);
+}
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
 {
@@ -70,9 +83,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         std::FILE* f = std::fopen(target.string().c_str(), "wb");
         return f && WriteAndClose(f, data, size, false);
     }
-    constexpr fs::perms anyWrite =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (exists && (st.permissions() & anyWrite) == fs::perms::none)
+    if (IsReadOnly(st))
         return false;
 
     fs::path tmp;

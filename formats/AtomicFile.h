@@ -11,3 +11,7 @@
 // place, with the same error checks. A symbolic link is followed: the file it names is
 // replaced, the link stays. Returns false on any error.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// Whether path (a link followed) is a regular file that no one may write to: the writer above
+// does not replace it, and Save asks for another name instead.
+bool IsReadOnlyFile(const std::string& path);

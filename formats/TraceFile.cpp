@@ -1,7 +1,7 @@
 #include "formats/TraceFile.h"
 
 #include "formats/AtomicFile.h"
-#include "document/Operator.h"
+#include "formats/MessageSink.h"
 #include "analysis/QuorvelwDoc.h"
 
 #include <array>
@@ -92,7 +92,7 @@ ReadOutcome ReadRecords(std::FILE* f, std::array<float, MAX_POINTS>& staging, in
 
 // Tells the operator why a read failed, or stores the samples; the result of the read.
 int FinishRead(ReadOutcome outcome, const std::array<float, MAX_POINTS>& staging, int count,
-               const std::string& path, double* dest, Operator& op)
+               const std::string& path, double* dest, MessageSink& op)
 {
     switch (outcome) {
     case ReadOutcome::Ok:
@@ -114,7 +114,7 @@ int FinishRead(ReadOutcome outcome, const std::array<float, MAX_POINTS>& staging
 
 }  // namespace
 
-int ReadTraceFile(const std::string& path, double* dest, Operator& op)
+int ReadTraceFile(const std::string& path, double* dest, MessageSink& op)
 {
     std::error_code ec;
     // Regular files only: a folder opens on some systems and fails at the first byte, a pipe
@@ -131,7 +131,7 @@ int ReadTraceFile(const std::string& path, double* dest, Operator& op)
     return FinishRead(outcome, staging, count, path, dest, op);
 }
 
-int ReadTraceStream(std::FILE* f, const std::string& name, double* dest, Operator& op)
+int ReadTraceStream(std::FILE* f, const std::string& name, double* dest, MessageSink& op)
 {
     std::array<float, MAX_POINTS> staging;
     int count = 0;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-class Operator;
+class MessageSink;
 
 constexpr unsigned char LEAD_BYTE = 0x4B;   // 'K', written first by our writer
 constexpr unsigned char TYPE_BLOCK = 0x81;  // a record of BLOCK_SAMPLES samples
@@ -20,11 +20,11 @@ constexpr int BLOCK_SAMPLES = 32;
 // of samples n and stores them in dest[0, n); returns 0 when the file holds no samples, and 0
 // after telling the operator when it cannot be opened, ends before its TYPE_END byte or holds
 // more than 7200 samples. dest is written only on success; entries from n on are never touched.
-int ReadTraceFile(const std::string& path, double* dest, Operator& op);
+int ReadTraceFile(const std::string& path, double* dest, MessageSink& op);
 
 // ReadTraceFile on a stream already open for reading at its first byte (a file or bytes in
 // memory); name stands for the file in the messages. f stays open.
-int ReadTraceStream(std::FILE* f, const std::string& name, double* dest, Operator& op);
+int ReadTraceStream(std::FILE* f, const std::string& name, double* dest, MessageSink& op);
 
 // Writes values[0, n), each multiplied by scale and rounded to single precision, as a packed
 // record file: full TYPE_BLOCK records, the last record in the count form, then TYPE_END.

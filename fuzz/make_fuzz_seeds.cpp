@@ -1,6 +1,7 @@
 // Writes the seed corpora: files our writers produce, and the broken files a reader must
 // refuse, one small file each. Usage: make_fuzz_seeds <corpus folder>; it fills
 // <folder>/trace_file and <folder>/document_file.
+#include "analysis/Constants.h"
 #include "formats/DocumentFile.h"
 #include "document/MeasurementDocument.h"
 #include "analysis/SyntheticMeasurement.h"
@@ -61,7 +62,7 @@ Bytes WrittenTrace(int n, double amplitude)
 {
     std::vector<double> v(static_cast<std::size_t>(n));
     for (int j = 0; j < n; ++j)
-        v[std::size_t(j)] = amplitude * std::cos(6.283185307179586 * (j + 1) / n + 0.3);
+        v[std::size_t(j)] = amplitude * std::cos(TWO_PI * (j + 1) / n + 0.3);
     const fs::path tmp = g_folder / ".written.tmp";
     if (WriteTraceFile(tmp.string(), v.data(), n, 1) != 1) {
         std::fprintf(stderr, "make_fuzz_seeds: WriteTraceFile failed\n");
@@ -196,7 +197,7 @@ void DocumentSeeds()
         std::vector<double> v;
         for (int i = 0; i < 64; ++i)
             for (int j = 0; j < 8; ++j)
-                v.push_back(std::clamp(amplitude * std::cos(6.283185307179586 * ((i + 1) / 64.0 - j / 8.0) - 0.3) + offset,
+                v.push_back(std::clamp(amplitude * std::cos(TWO_PI * ((i + 1) / 64.0 - j / 8.0) - 0.3) + offset,
                                        -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()));
         Put(name, Document(texts, 0, 64, 8, 1, v));
     }

@@ -23,6 +23,4 @@ TextReportAreas ComposeTextReport(const CQuorvelwDoc& doc);
 // Also used by the plot report's header: "Data Collected on <date>\nGage: <gage>, Grating:<grating>".
 std::string ComposeDateAndGageLines(const CQuorvelwDoc& doc);
 
-extern const char* const REPORT_TITLE;
-
 void DrawTextReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& doc);

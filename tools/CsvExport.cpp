@@ -1,14 +1,13 @@
 #include "tools/CsvExport.h"
 
 #include "tools/JsonText.h"
+#include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr double MICRO = 1000000.0;                 // inch -> microinch, radian -> microradian
-constexpr double ARCSEC_PER_RAD = 206264.80671915034;  // the reports' factor
 
 void AppendField(std::string& out, double value)
 {
@@ -29,7 +28,7 @@ std::string ErrorCurvesCsv(const CQuorvelwDoc& doc)
         AppendField(out, doc.m_partErr[j] * MICRO);
         AppendField(out, doc.m_spindleErr[j] * MICRO);
         AppendField(out, doc.m_angleErr[j] * MICRO);
-        AppendField(out, doc.m_angleErr[j] * ARCSEC_PER_RAD);
+        AppendField(out, doc.m_angleErr[j] * ARCSEC_PER_RADIAN);
         out += '\n';
     }
     return out;

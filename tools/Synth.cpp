@@ -1,5 +1,6 @@
 #include "tools/Synth.h"
 
+#include "analysis/Constants.h"
 #include "tools/JsonText.h"
 #include "document/LoadSequence.h"
 #include "document/MeasurementDocument.h"
@@ -18,14 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double MICRO = 1000000.0;
-constexpr double REPORT_DEG_PER_RAD = 57.295780490442965;  // the text report's phase factor
 
 // The text report shows amplitude * cos(order*x + phase) as COS = a*cos(phase),
 // SIN = -a*sin(phase), so its phase column reads -phase.
 double ReportPhase(double phase)
 {
-    double deg = std::fmod(-phase * REPORT_DEG_PER_RAD, 360.0);
+    double deg = std::fmod(-phase * PHASE_DEGREES_PER_RADIAN, 360.0);
     if (deg < 0.0)
         deg += 360.0;
     return deg == 0.0 ? 0.0 : deg;  // no "-0.00"

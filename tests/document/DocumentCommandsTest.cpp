@@ -149,35 +149,35 @@ TEST_F(CommandsTest, ReportToggleAndItsState)
 {
     struct Expect {
         bool enabled;
-        const char* text;
+        bool textShown;
     };
     const auto check = [&](Expect e) {
-        const CommandState s = OnUpdateReport(*doc);
+        const ReportCommandState s = OnUpdateReport(*doc);
         EXPECT_EQ(s.enabled, e.enabled);
-        EXPECT_EQ(s.text, e.text);
+        EXPECT_EQ(s.textShown, e.textShown);
     };
 
-    check({false, ""});  // before any load
+    check({false, false});  // before any load
     OnReport(*doc);      // a disabled command does nothing
     EXPECT_EQ(doc->m_nReportMode, 0);
     EXPECT_FALSE(doc->IsModified());
 
     LoadMeasurement(8, 720);
-    check({true, "Text &Report"});
+    check({true, false});
     OnReport(*doc);
     EXPECT_EQ(doc->m_nReportMode, 1);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(redraws, 1);
-    check({true, "Plot &Report"});
+    check({true, true});
     OnReport(*doc);
     EXPECT_EQ(doc->m_nReportMode, 0);
-    check({true, "Text &Report"});
+    check({true, false});
 
     OnReport(*doc);
     op.saveChanges.push_back(SaveChangesAnswer::No);
     op.rawData.push_back(std::nullopt);  // a failed load
     OnFileNew(*doc, op);
-    check({false, ""});
+    check({false, false});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/support/ReportDocuments.h"
 
+#include "analysis/Constants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,9 +55,8 @@ std::unique_ptr<CQuorvelwDoc> CurveDocument(int n)
 {
     auto doc = SmallDocument();
     doc->m_nPoints = n;
-    const double pi = std::acos(-1.0);
     for (int j = 0; j < n; ++j) {
-        const double theta = (j + 1) * 2 * pi / n;
+        const double theta = (j + 1) * TWO_PI / n;
         const double s = std::sin(theta);
         doc->m_angleErr[j] = s > 0 ? 5e-6 * s : 3e-6 * s;
         const double s2 = std::sin(2 * theta);

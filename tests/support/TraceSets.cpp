@@ -1,5 +1,6 @@
 #include "tests/support/TraceSets.h"
 
+#include "analysis/Constants.h"
 #include "document/LoadSequence.h"
 #include "formats/TraceFile.h"
 
@@ -8,9 +9,8 @@
 
 double FixtureSample(int j, int t, int n, int traces)
 {
-    const double pi = 3.14159265358979323846;
-    const double theta = (j + 1) * 2 * pi / n;
-    const double turn = t * 2 * pi / traces;
+    const double theta = (j + 1) * TWO_PI / n;
+    const double turn = t * TWO_PI / traces;
     return 0.002 * std::cos(theta - 0.3 - turn)            // eccentricity
            + 1.2e-5 * std::cos(3 * (theta - turn) + 0.4)    // part form
            + 4.0e-6 * std::sin(5 * theta + 0.1)             // spindle

@@ -1,6 +1,7 @@
 // Each subcommand on the bundled example, checked against the same example analysed here.
 #include "RunTool.h"
 
+#include "analysis/Constants.h"
 #include "document/MeasurementDocument.h"
 #include "reports/TextReport.h"
 #include "formats/TraceFile.h"
@@ -85,11 +86,11 @@ void ExpectSameResults(const QJsonObject& json, const CQuorvelwDoc& doc)
     ASSERT_EQ(captions.size(), 3);
     char expected[3][96];
     std::snprintf(expected[0], sizeof expected[0], "angle error (arcsec): max=%6.2f, min=%6.2f,",
-                  doc.m_angleMax * 206264.80671915034, doc.m_angleMin * 206264.80671915034);
+                  doc.m_angleMax * ARCSEC_PER_RADIAN, doc.m_angleMin * ARCSEC_PER_RADIAN);
     std::snprintf(expected[1], sizeof expected[1], "part error (uin): max=%6.2f, min=%6.2f,",
-                  doc.m_partMax * 1e6, doc.m_partMin * 1e6);
+                  doc.m_partMax * MICRO, doc.m_partMin * MICRO);
     std::snprintf(expected[2], sizeof expected[2], "spindle error (uin): max=%6.2f, min=%6.2f,",
-                  doc.m_spindleMax * 1e6, doc.m_spindleMin * 1e6);
+                  doc.m_spindleMax * MICRO, doc.m_spindleMin * MICRO);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Str(captions[i]).rfind(expected[i], 0), 0u) << Str(captions[i]);
 }
@@ -264,10 +265,10 @@ TEST_F(ToolTest, ExportWritesTheSmoothedCurvesOneRowPerSample)
             << line;
         ASSERT_EQ(v[0], j);
         ASSERT_EQ(v[1], (j + 1) * 360.0 / 3600);
-        ASSERT_EQ(v[2], doc->m_partErr[j] * 1e6);
-        ASSERT_EQ(v[3], doc->m_spindleErr[j] * 1e6);
-        ASSERT_EQ(v[4], doc->m_angleErr[j] * 1e6);
-        ASSERT_EQ(v[5], doc->m_angleErr[j] * 206264.80671915034);
+        ASSERT_EQ(v[2], doc->m_partErr[j] * MICRO);
+        ASSERT_EQ(v[3], doc->m_spindleErr[j] * MICRO);
+        ASSERT_EQ(v[4], doc->m_angleErr[j] * MICRO);
+        ASSERT_EQ(v[5], doc->m_angleErr[j] * ARCSEC_PER_RADIAN);
     }
     EXPECT_EQ(j, 3600);
 }
