@@ -1,8 +1,10 @@
 #include "formats/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <system_error>
 
 #if __has_include(<unistd.h>)
@@ -14,19 +16,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Keeps the reason of the first failure: the system's text for errno.
+void Fail(std::string* reason, int error)
+{
+    if (reason && reason->empty())
+        *reason = std::generic_category().message(error ? error : EIO);
+}
+
 // Writes, flushes and closes; false when any of them failed. Closes f in every case.
-bool WriteAndClose(std::FILE* f, const void* data, std::size_t size, bool sync)
+bool WriteAndClose(std::FILE* f, const void* data, std::size_t size, bool sync, std::string* reason)
 {
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
+    if (!ok)
+        Fail(reason, errno);
+    if (std::fflush(f) != 0) {
+        Fail(reason, errno);
+        ok = false;
+    }
 #ifdef QUORVEL_HAVE_FSYNC
     // The rename must not reach the disk before the data, or a crash leaves an empty file.
-    if (sync)
-        ok = ::fsync(::fileno(f)) == 0 && ok;
+    if (sync && ::fsync(::fileno(f)) != 0) {
+        Fail(reason, errno);
+        ok = false;
+    }
 #else
     (void)sync;
 #endif
-    ok = std::fclose(f) == 0 && ok;
+    if (std::fclose(f) != 0) {
+        Fail(reason, errno);
+        ok = false;
+    }
     return ok;
 }
 
@@ -41,8 +60,11 @@ std::FILE* CreateTemporary(const fs::path& target, fs::path& tmp)
         tmp = folder / ("." + target.filename().string() + suffix);
         if (std::FILE* f = std::fopen(tmp.string().c_str(), "wbx"))
             return f;
+        const int error = errno;  // the reason the caller reports, kept from the checks below
         std::error_code ec;
-        if (!fs::exists(folder.empty() ? fs::path(".") : folder, ec))
+        const bool folderExists = fs::exists(folder.empty() ? fs::path(".") : folder, ec);
+        errno = error;
+        if (!folderExists)
             break;  // no folder to write into: no name will do
     }
     return nullptr;
@@ -63,39 +85,60 @@ bool IsReadOnlyFile(const std::string& path)
     return !ec && IsReadOnly(st);
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* reason)
 {
-    if (path.empty())
+    if (reason)
+        reason->clear();
+    if (path.empty()) {
+        Fail(reason, ENOENT);
         return false;
+    }
     std::error_code ec;
     fs::path target(path);
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
         target = fs::weakly_canonical(target, ec);
-        if (ec)
+        if (ec) {
+            Fail(reason, ec.value());
             return false;
+        }
     }
 
     const fs::file_status st = fs::status(target, ec);
     const bool exists = fs::exists(st);
-    if (exists && fs::is_directory(st))
+    if (exists && fs::is_directory(st)) {
+        Fail(reason, EISDIR);
         return false;
-    if (exists && !fs::is_regular_file(st)) {
-        std::FILE* f = std::fopen(target.string().c_str(), "wb");
-        return f && WriteAndClose(f, data, size, false);
     }
-    if (IsReadOnly(st))
+    if (exists && !fs::is_regular_file(st)) {
+        errno = 0;
+        std::FILE* f = std::fopen(target.string().c_str(), "wb");
+        if (!f) {
+            Fail(reason, errno);
+            return false;
+        }
+        return WriteAndClose(f, data, size, false, reason);
+    }
+    if (IsReadOnly(st)) {
+        Fail(reason, EACCES);
         return false;
+    }
 
     fs::path tmp;
+    errno = 0;
     std::FILE* f = CreateTemporary(target, tmp);
-    if (!f)
+    if (!f) {
+        Fail(reason, errno);
         return false;
-    bool ok = WriteAndClose(f, data, size, true);
+    }
+    bool ok = WriteAndClose(f, data, size, true, reason);
     if (ok && exists)
         fs::permissions(tmp, st.permissions(), ec);  // keep the old file's access rights
     if (ok) {
         fs::rename(tmp, target, ec);
-        ok = !ec;
+        if (ec) {
+            Fail(reason, ec.value());
+            ok = false;
+        }
     }
     if (!ok)
         fs::remove(tmp, ec);

@@ -9,8 +9,10 @@
 // on failure the temporary file is removed and the old file keeps its content. A read-only
 // file is not replaced. A path that names a device or pipe (not a regular file) is written in
 // place, with the same error checks. A symbolic link is followed: the file it names is
-// replaced, the link stays. Returns false on any error.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+// replaced, the link stays. Returns false on any error; reason, when given, then holds the
+// system's words for it ("No space left on device").
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
+                         std::string* reason = nullptr);
 
 // Whether path (a link followed) is a regular file that no one may write to: the writer above
 // does not replace it, and Save asks for another name instead.

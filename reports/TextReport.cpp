@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 // PHASE_DEGREES_PER_RADIAN for the Fourier phases, a slightly different factor for the

@@ -19,7 +19,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 rm -rf build-fuzz
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DQUORVEL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

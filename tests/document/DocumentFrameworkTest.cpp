@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskToSave,
                          ::testing::Values(AskCase{"Yes", SaveChangesAnswer::Yes, true, true},
                                            AskCase{"No", SaveChangesAnswer::No, true, false},
                                            AskCase{"Cancel", SaveChangesAnswer::Cancel, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FrameworkTest, NothingIsAskedForAnUnmodifiedDocument)
 {

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "a-folder-name-well-beyond-eighty-characters-that-an-old-buffer-would-have-cut-off-xyz/m090.dat",
                     "a-folder-name-well-beyond-eighty-characters-that-an-old-buffer-would-have-cut-off-xyz/m180.dat",
                     "a-folder-name-well-beyond-eighty-characters-that-an-old-buffer-would-have-cut-off-xyz/m270.dat"}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& row) { return std::to_string(row.index); });
 
 TEST(TraceFileName, PositionsOnly)
 {
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"ThirtySevenTraces", "ang000.dat", 37, "The number of traces must be between 1 and 36"},
                       RefusedCase{"ShortPath", "!a.dat", 8, "The first data file name is too short to carry an angle: %s"},
                       RefusedCase{"EmptyPath", "!", 8, "The first data file name is too short to carry an angle: %s"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(LoadTest, MeasurementThatCannotBeEvaluated)
 {

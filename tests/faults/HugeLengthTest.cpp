@@ -119,7 +119,7 @@ TEST_P(HugeClaim, IsRefusedWithoutAllocatingIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HugeClaim, ::testing::ValuesIn(Claims()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MeasurementTest, ALongTextThatIsThereIsRead)
 {

@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFiniteSample,
                          ::testing::Values(Value{"NaN", std::numeric_limits<double>::quiet_NaN()},
                                            Value{"PlusInfinity", std::numeric_limits<double>::infinity()},
                                            Value{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

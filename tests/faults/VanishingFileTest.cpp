@@ -81,7 +81,7 @@ TEST_P(TraceFileSpoilt, BetweenTwoLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TraceFileSpoilt, ::testing::ValuesIn(Spoils()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct Garbage {
     const char* name;
@@ -140,6 +140,6 @@ TEST_P(DocumentTurnedToGarbage, NextOpenRefusesItAndTheMeasurementStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentTurnedToGarbage, ::testing::ValuesIn(Garbages()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

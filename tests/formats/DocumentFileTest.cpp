@@ -300,7 +300,7 @@ TEST_P(OpenBadFile, KeepsTheCurrentDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpenBadFile, ::testing::ValuesIn(BadFiles()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DocumentFileTest, FileThatCannotBeReadKeepsTheDocument)
 {

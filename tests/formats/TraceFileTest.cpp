@@ -139,7 +139,7 @@ TEST_P(ReadTraceFileCases, ReadsOrRefuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadTraceFileCases, ::testing::ValuesIn(ReadCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReadTraceFile, DecodesLittleEndianSinglePrecisionBitPatterns)
 {
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, WriteTraceFileLayouts,
                          ::testing::Values(WriteCase{7200, 29252}, WriteCase{3600, 14628}, WriteCase{100, 410},
                                            WriteCase{64, 262}, WriteCase{33, 138}, WriteCase{32, 132},
                                            WriteCase{31, 128}, WriteCase{1, 8}),
-                         [](const auto& info) { return std::to_string(info.param.n); });
+                         [](const auto& row) { return std::to_string(row.param.n); });
 
 TEST(WriteTraceFile, HundredValuesRecordByRecord)
 {
