@@ -94,6 +94,18 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
     std::error_code ec;
+    // A device or pipe, also through a link (/dev/stdout names a pipe through /proc), is
+    // written in place under the name given: the name a link resolves to may not be openable.
+    const fs::file_status named = fs::status(path, ec);
+    if (fs::exists(named) && !fs::is_regular_file(named) && !fs::is_directory(named)) {
+        errno = 0;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            Fail(reason, errno);
+            return false;
+        }
+        return WriteAndClose(f, data, size, false, reason);
+    }
     fs::path target(path);
     if (fs::is_symlink(fs::symlink_status(target, ec))) {
         target = fs::weakly_canonical(target, ec);
