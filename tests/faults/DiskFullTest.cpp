@@ -3,8 +3,8 @@
 // keeps its changes to be saved once there is room.
 #include "document/DocumentCommands.h"
 #include "tests/support/FullDisk.h"
-#include "MeasurementTest.h"
-#include "DocumentState.h"
+#include "tests/support/MeasurementTest.h"
+#include "tests/support/DocumentState.h"
 #include "formats/TraceFile.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A ".qvl" whose length prefixes or counts claim far more than the file holds is refused
 // before anything of that size is allocated. Every allocation is counted while it is opened.
-#include "DocumentState.h"
-#include "MeasurementTest.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <atomic>
 #include <cstdlib>

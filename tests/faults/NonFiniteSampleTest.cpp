@@ -1,8 +1,8 @@
 // Samples that are not finite numbers, in a trace file or in a document file: the analysis
 // refuses the measurement, so nothing is drawn and no compensation file is written.
 #include "document/DocumentCommands.h"
-#include "DocumentState.h"
-#include "MeasurementTest.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/MeasurementTest.h"
 #include "formats/TraceFile.h"
 
 #include <cmath>

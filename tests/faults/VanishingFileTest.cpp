@@ -1,8 +1,8 @@
 // Files that change under the program between two reads: a trace file that is gone or spoilt
 // at the next Load Raw Data, a document file overwritten with garbage while it is open.
 #include "document/DocumentCommands.h"
-#include "DocumentState.h"
-#include "MeasurementTest.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <unistd.h>
 

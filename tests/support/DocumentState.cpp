@@ -1,4 +1,4 @@
-#include "DocumentState.h"
+#include "tests/support/DocumentState.h"
 
 #include "reports/DeviceDescription.h"
 #include "document/MeasurementDocument.h"
