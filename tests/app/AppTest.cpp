@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "ModalScript.h"
 #include "document/MeasurementDocument.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TraceSets.h"
 
@@ -48,15 +49,12 @@ ModalScript::Answer LoadDialog(const QString& firstFile, const QString& traces =
     };
 }
 
-int PdfPageCount(const QString& path)
+int PdfFilePages(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray data = f.readAll();
-    // Page objects, not the page tree ("/Type /Pages").
-    return data.count("/Type /Page\n") + data.count("/Type /Page ") + data.count("/Type /Page>") +
-           data.count("/Type /Page/");
+    return PdfPageCount(f.readAll().toStdString());
 }
 
 class App : public ::testing::Test {
@@ -298,12 +296,12 @@ TEST_F(App, PrintPreviewAndPdfPrinterGiveOnePage)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(File("printed.pdf"));
     Act(*app, ID_FILE_PRINT_DIRECT)->trigger();
-    EXPECT_EQ(PdfPageCount(File("printed.pdf")), 1);
+    EXPECT_EQ(PdfFilePages(File("printed.pdf")), 1);
 
     script.ThenFile(File("export.pdf"));
     Act(*app, ID_FILE_EXPORT_PDF)->trigger();
     ASSERT_TRUE(script.Done());
-    EXPECT_EQ(PdfPageCount(File("export.pdf")), 1);
+    EXPECT_EQ(PdfFilePages(File("export.pdf")), 1);
     EXPECT_EQ(script.unexpected, 0);
 }
 

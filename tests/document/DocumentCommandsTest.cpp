@@ -2,9 +2,7 @@
 #include "document/DocumentFramework.h"
 #include "formats/TraceFile.h"
 
-#include "tests/support/ScriptedOperator.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TraceSets.h"
+#include "tests/support/MeasurementTest.h"
 
 #include "document/MeasurementDocument.h"
 
@@ -19,28 +17,16 @@ namespace {
 
 const std::string kNotLoaded = "message: No measurement is loaded. Quorvel file not created!";
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public MeasurementTest {
 protected:
-    CommandsTest() : doc(std::make_unique<MeasurementDocument>())
-    {
-        StartUp(*doc, op, "");
-        doc->SetViewUpdater([this] { ++redraws; });
-    }
+    CommandsTest() { doc->SetViewUpdater([this] { ++redraws; }); }
 
     void LoadMeasurement(int traces, int n)
     {
-        const std::string first = dir.File("ang000.dat");
-        WriteTraceSet(first, traces, n);
-        op.AcceptRawData(first, traces);
-        OnFileNew(*doc, op);
-        ASSERT_EQ(doc->m_bDataLoaded, 1);
-        op.events.clear();
+        Load(traces, n);
         redraws = 0;
     }
 
-    TempFolder dir;
-    ScriptedOperator op;
-    std::unique_ptr<MeasurementDocument> doc;
     int redraws = 0;
 };
 

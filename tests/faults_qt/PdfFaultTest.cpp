@@ -6,10 +6,8 @@
 #include "tests/support/FullDisk.h"
 #include "document/MeasurementDocument.h"
 #include "reports/qt/ReportRendering.h"
-#include "tests/support/ScriptedOperator.h"
-#include "tests/support/TempFolder.h"
 #include "formats/TraceFile.h"
-#include "tests/support/TraceSets.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +16,10 @@
 
 namespace {
 
-class PdfFaultTest : public ::testing::Test {
+class PdfFaultTest : public MeasurementTest {
 protected:
-    PdfFaultTest() : doc(std::make_unique<MeasurementDocument>()), disk(dir.path() / "disk")
-    {
-        StartUp(*doc, op, "");
-        WriteTraceSet(dir.File("ang000.dat"), 8, 720);
-        op.AcceptRawData(dir.File("ang000.dat"), 8);
-        OnFileNew(*doc, op);
-    }
+    PdfFaultTest() : disk(dir.path() / "disk") { Load(8, 720); }
 
-    TempFolder dir;
-    ScriptedOperator op;
-    std::unique_ptr<MeasurementDocument> doc;
     FullDisk disk;
 };
 

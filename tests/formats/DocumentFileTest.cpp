@@ -2,43 +2,23 @@
 #include "document/DocumentFramework.h"
 #include "document/LoadSequence.h"
 
-#include "tests/support/ScriptedOperator.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/TraceSets.h"
-
-#include "document/MeasurementDocument.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#if __has_include(<sys/resource.h>)
-#include <sys/resource.h>
 #include <unistd.h>
-#define HAVE_RLIMIT 1
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void PutLE(Bytes& b, std::uint64_t v, int n)
-{
-    for (int k = 0; k < n; ++k)
-        b.push_back(std::uint8_t(v >> (8 * k)));
-}
-
-Bytes Narrow(const std::string& s)  // a text below 255 characters with its one-byte prefix
-{
-    Bytes b{std::uint8_t(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
-    return b;
-}
 
 void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
@@ -47,69 +27,15 @@ Bytes DocumentBytes(const std::string& file, const std::string& date, const std:
                     const std::string& grating, std::int32_t unit, std::int32_t n, std::int32_t t,
                     std::int32_t flag, const std::vector<double>& samples)
 {
-    Bytes b;
-    for (const std::string* s : {&file, &date, &gage, &grating})
-        Append(b, Narrow(*s));
-    for (const std::int32_t v : {unit, n, t, flag})
-        PutLE(b, std::uint32_t(v), 4);
-    for (const double d : samples) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &d, 8);
-        PutLE(b, bits, 8);
-    }
-    return b;
+    return DocumentFileBytes({ShortText(file), ShortText(date), ShortText(gage), ShortText(grating)}, unit, n, t,
+                             flag, samples);
 }
 
-// Everything an open must leave alone when it fails.
-struct Snapshot {
-    std::string file, date, gage, grating, path, title;
-    int unit, n, t, flag, mode;
-    bool modified;
-    double rawSum, angle5;
-
-    explicit Snapshot(const MeasurementDocument& d)
-        : file(d.m_strDataFile), date(d.m_strDate), gage(d.m_strGageInfo), grating(d.m_strGratingInfo),
-          path(d.GetPathName()), title(d.GetTitle()), unit(d.m_nUnit), n(d.m_nPoints), t(d.m_nTraces),
-          flag(d.m_bDataLoaded), mode(d.m_nReportMode), modified(d.IsModified()), rawSum(0), angle5(d.m_angleErr[5])
-    {
-        for (int i = 0; i < MAX_POINTS; ++i) {
-            for (int j = 0; j < MAX_TRACES; ++j)
-                rawSum += d.m_raw[i][j] * (1 + i % 7 + j);
-        }
-    }
-    bool operator==(const Snapshot& o) const
-    {
-        return file == o.file && date == o.date && gage == o.gage && grating == o.grating && path == o.path &&
-               title == o.title && unit == o.unit && n == o.n && t == o.t && flag == o.flag && mode == o.mode &&
-               modified == o.modified && rawSum == o.rawSum && angle5 == o.angle5;
-    }
-};
-
-class DocumentFileTest : public ::testing::Test {
-protected:
-    DocumentFileTest() : doc(std::make_unique<MeasurementDocument>())
-    {
-        StartUp(*doc, op, "");
-    }
-
-    void LoadMeasurement(int traces = 8, int n = 3600)
-    {
-        const std::string first = dir.File("ang000.dat");
-        WriteTraceSet(first, traces, n);
-        op.AcceptRawData(first, traces);
-        ASSERT_TRUE(OnFileNew(*doc, op));
-        ASSERT_EQ(doc->m_bDataLoaded, 1);
-        op.events.clear();
-    }
-
-    TempFolder dir;
-    ScriptedOperator op;
-    std::unique_ptr<MeasurementDocument> doc;
-};
+using DocumentFileTest = MeasurementTest;
 
 TEST_F(DocumentFileTest, LayoutOfEightTracesOf3600)
 {
-    LoadMeasurement();
+    Load(8, 3600);
     const std::string path = dir.File("m.qvl");
     ASSERT_TRUE(OnSaveDocument(*doc, op, path));
     EXPECT_TRUE(op.events.empty());
@@ -199,7 +125,7 @@ TEST(DocumentString, WideTextsBecomeUtf8)
 
 TEST_F(DocumentFileTest, SaveAndReopenGiveTheSameMeasurement)
 {
-    LoadMeasurement();
+    Load(8, 3600);
     doc->m_strGageInfo = "gage \xC3\xA9" + std::string(300, 'x');
     doc->m_strGratingInfo = "";
     const std::string path = dir.File("run.qvl");
@@ -286,17 +212,17 @@ class OpenBadFile : public DocumentFileTest, public ::testing::WithParamInterfac
 
 TEST_P(OpenBadFile, KeepsTheCurrentDocument)
 {
-    LoadMeasurement(8, 720);
+    Load(8, 720);
     ASSERT_TRUE(OnSaveDocument(*doc, op, dir.File("current.qvl")));
     doc->m_nReportMode = 1;
     doc->SetModifiedFlag(true);
-    const Snapshot before(*doc);
+    const DocumentState before(*doc);
 
     const std::string path = dir.File("bad.qvl");
     WriteBytes(path, GetParam().bytes);
     EXPECT_FALSE(OnOpenDocument(*doc, op, path));
     EXPECT_EQ(op.events, std::vector<std::string>{"message: Unexpected file format."});
-    EXPECT_TRUE(Snapshot(*doc) == before);
+    EXPECT_TRUE(DocumentState(*doc) == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpenBadFile, ::testing::ValuesIn(BadFiles()),
@@ -304,12 +230,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenBadFile, ::testing::ValuesIn(BadFiles()),
 
 TEST_F(DocumentFileTest, FileThatCannotBeReadKeepsTheDocument)
 {
-    LoadMeasurement(8, 720);
-    const Snapshot before(*doc);
+    Load(8, 720);
+    const DocumentState before(*doc);
     EXPECT_FALSE(OnOpenDocument(*doc, op, dir.File("missing.qvl")));
     EXPECT_FALSE(OnOpenDocument(*doc, op, dir.path().string()));
     EXPECT_EQ(op.Messages(), (std::vector<std::string>{"Failed to open document.", "Failed to open document."}));
-    EXPECT_TRUE(Snapshot(*doc) == before);
+    EXPECT_TRUE(DocumentState(*doc) == before);
 }
 
 TEST_F(DocumentFileTest, FilesWithoutAMeasurementOpenEmpty)
@@ -366,7 +292,7 @@ TEST_F(DocumentFileTest, MeasurementThatCannotBeEvaluatedOpensEmpty)
 
 TEST_F(DocumentFileTest, SamplesOutsideTheFileKeepTheirValues)
 {
-    LoadMeasurement(8, 720);
+    Load(8, 720);
     const double outside = doc->m_raw[719][7];
     const std::string path = dir.File("small.qvl");
     std::vector<double> samples;
@@ -383,26 +309,17 @@ TEST_F(DocumentFileTest, SamplesOutsideTheFileKeepTheirValues)
 
 TEST_F(DocumentFileTest, FailedSaveKeepsTheOldFileAndTheFlag)
 {
-    LoadMeasurement(8, 720);
+    Load(8, 720);
     const std::string path = dir.File("keep.qvl");
     WriteBytes(path, {1, 2, 3});
     doc->SetModifiedFlag(true);
 
     EXPECT_FALSE(OnSaveDocument(*doc, op, dir.File("no folder/x.qvl")));
-#if HAVE_RLIMIT
     {
-        rlimit old;
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old;
-        lim.rlim_cur = 4096;  // a nearly full disk
-        setrlimit(RLIMIT_FSIZE, &lim);
+        const FileSizeLimit limit(4096);  // a nearly full disk
         EXPECT_FALSE(OnSaveDocument(*doc, op, path));
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, handler);
     }
     EXPECT_EQ(op.Messages(), (std::vector<std::string>{"Failed to save document.", "Failed to save document."}));
-#endif
     EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"ang000.dat", "ang045.dat", "ang090.dat", "ang135.dat",
                                                         "ang180.dat", "ang225.dat", "ang270.dat", "ang315.dat",
@@ -413,11 +330,9 @@ TEST_F(DocumentFileTest, FailedSaveKeepsTheOldFileAndTheFlag)
 
 TEST_F(DocumentFileTest, SaveIntoAnUnwritableFolder)
 {
-#if HAVE_RLIMIT
     if (::geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind root";
-#endif
-    LoadMeasurement(8, 720);
+    Load(8, 720);
     const fs::path locked = dir.path() / "locked";
     fs::create_directory(locked);
     const std::string path = (locked / "m.qvl").string();

@@ -1,4 +1,5 @@
 #include "tests/support/ScriptedOperator.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "formats/TraceFile.h"
 
@@ -10,18 +11,13 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
-#if __has_include(<sys/resource.h>)
-#include <sys/resource.h>
 #include <unistd.h>
-#define HAVE_RLIMIT 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -340,10 +336,8 @@ TEST(WriteTraceFile, ReadOnlyFileIsNotReplaced)
 
 TEST(WriteTraceFile, UnwritableFolder)
 {
-#if HAVE_RLIMIT
     if (::geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind root";
-#endif
     TempFolder dir;
     const std::string path = dir.File("comp.dat");
     WriteBytes(path, {1, 2, 3});
@@ -364,29 +358,6 @@ TEST(WriteTraceFile, FullDeviceIsAFailure)
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
-#if HAVE_RLIMIT
-// Lets a file grow to `bytes` at most, as a nearly full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST(WriteTraceFile, ShortWriteKeepsTheOldFileAndLeavesNoPartialFile)
 {
     TempFolder dir;
@@ -401,6 +372,5 @@ TEST(WriteTraceFile, ShortWriteKeepsTheOldFileAndLeavesNoPartialFile)
     EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"comp.dat"});
 }
-#endif
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "tests/support/FullDisk.h"
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 namespace fs = std::filesystem;
@@ -15,8 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const FILLER = ".filler";
-rlimit g_oldLimit{};
-void (*g_oldHandler)(int) = nullptr;
 
 }  // namespace
 
@@ -38,13 +34,7 @@ void FullDisk::Fill(std::size_t room)
 {
     Free();
     if (!m_mounted) {
-        // A write past the limit fails with EFBIG instead of ending the process.
-        getrlimit(RLIMIT_FSIZE, &g_oldLimit);
-        g_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = g_oldLimit;
-        lim.rlim_cur = room;
-        setrlimit(RLIMIT_FSIZE, &lim);
-        m_limited = true;
+        m_limit = std::make_unique<FileSizeLimit>(room);
         return;
     }
     struct statvfs st{};
@@ -64,11 +54,7 @@ void FullDisk::Fill(std::size_t room)
 
 void FullDisk::Free()
 {
-    if (m_limited) {
-        setrlimit(RLIMIT_FSIZE, &g_oldLimit);
-        std::signal(SIGXFSZ, g_oldHandler);
-        m_limited = false;
-    }
+    m_limit.reset();
     std::error_code ec;
     fs::remove(m_folder / FILLER, ec);
 }

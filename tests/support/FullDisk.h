@@ -4,8 +4,11 @@
 // fills while a file is written.
 #pragma once
 
+#include "tests/support/FileSizeLimit.h"
+
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,5 +32,5 @@ public:
 private:
     std::filesystem::path m_folder;
     bool m_mounted = false;
-    bool m_limited = false;
+    std::unique_ptr<FileSizeLimit> m_limit;  // when not mounted and filled
 };

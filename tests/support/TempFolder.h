@@ -1,6 +1,8 @@
 // A fresh folder per test, removed with everything in it afterwards.
 #pragma once
 
+#include "tests/support/FileBytes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,7 +24,6 @@ private:
     std::filesystem::path m_path;
 };
 
-using Bytes = std::vector<std::uint8_t>;
 
 void WriteBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadBytes(const std::string& path);  // empty when the file cannot be read

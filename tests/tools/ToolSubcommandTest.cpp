@@ -5,6 +5,7 @@
 #include "document/MeasurementDocument.h"
 #include "reports/TextReport.h"
 #include "formats/TraceFile.h"
+#include "tests/support/PdfPages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -93,16 +94,6 @@ void ExpectSameResults(const QJsonObject& json, const CQuorvelwDoc& doc)
                   doc.m_spindleMax * MICRO, doc.m_spindleMin * MICRO);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Str(captions[i]).rfind(expected[i], 0), 0u) << Str(captions[i]);
-}
-
-int PdfPages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    }
-    return pages;
 }
 
 }  // namespace
@@ -203,7 +194,7 @@ TEST_F(ToolTest, ReportWritesOnePdfPagePerReportWithoutADisplay)
         EXPECT_EQ(run.err, "");
         const std::string pdf = ReadFileBytes(work / "r.pdf");
         EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
-        EXPECT_EQ(PdfPages(pdf), c.pages);
+        EXPECT_EQ(PdfPageCount(pdf), c.pages);
         EXPECT_NE(pdf.find(c.mediaBox), std::string::npos);
     }
 }
@@ -287,6 +278,24 @@ TEST_F(ToolTest, HelpAndVersion)
         EXPECT_EQ(help.status, 0) << sub;
         EXPECT_EQ(help.err, "");
         EXPECT_EQ(help.out.rfind(std::string("Usage: quorvel ") + sub + " ", 0), 0u) << help.out;
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(ToolTest, StandardOutputByNameTakesThePdfAsItTakesTheJson)
+{
+    const std::string json = Run({"analyze", exampleQvl, "--json", "-"}).out;
+    ASSERT_FALSE(json.empty());
+    // Standard output redirected to a file, then a pipe: /dev/stdout names it through /proc.
+    for (const std::string& prefix : {std::string(), std::string("sh -c '\"$0\" \"$@\" | cat'")}) {
+        const ToolRun pdf = Run({"report", exampleQvl, "--pdf", "/dev/stdout"}, prefix);
+        EXPECT_EQ(pdf.status, 0) << prefix << pdf.err;
+        EXPECT_EQ(pdf.err, "");
+        EXPECT_EQ(pdf.out.rfind("%PDF-", 0), 0u) << prefix;
+        EXPECT_EQ(PdfPageCount(pdf.out), 1) << prefix;
+        const ToolRun text = Run({"analyze", exampleQvl, "--json", "/dev/stdout"}, prefix);
+        EXPECT_EQ(text.status, 0) << prefix << text.err;
+        EXPECT_EQ(text.out, json) << prefix;
     }
     EXPECT_TRUE(Listing().empty());
 }
