@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -102,6 +104,9 @@ TEST(QPainterSurface, TextReportIsInAFixedPitchFaceOfTheRequestedSize)
     EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
     if (QFontDatabase::families().contains(QStringLiteral("Liberation Mono"))) {
         EXPECT_EQ(info.family(), QStringLiteral("Liberation Mono"));
+    } else {
+        std::cerr << "note: Liberation Mono is not installed (Debian: fonts-liberation): the face's family, "
+                     "which the reports ask for, is not checked; its pitch and size are\n";
     }
     EXPECT_GE(info.weight(), QFont::Bold);
     const QFontMetricsF metrics(font);

@@ -1,7 +1,10 @@
 #include "tests/support/FullDisk.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +24,16 @@ FullDisk::FullDisk(const fs::path& folder, std::size_t capacity) : m_folder(fold
     fs::create_directories(m_folder);
     const std::string options = "size=" + std::to_string(capacity) + ",mode=0700";
     m_mounted = ::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0;
+    if (!m_mounted) {
+        const int error = errno;
+        static bool told = false;
+        if (!told) {
+            std::cerr << "note: no tmpfs of its own for the full disk (mount: " << std::strerror(error)
+                      << "; it needs root with the right to mount): a file-size limit stands in, so writes "
+                         "fail with EFBIG instead of ENOSPC\n";
+            told = true;
+        }
+    }
 }
 
 FullDisk::~FullDisk()
