@@ -239,6 +239,22 @@ INSTANTIATE_TEST_SUITE_P(Counts, WriteTraceFileLayouts,
                                            WriteCase{31, 128}, WriteCase{1, 8}),
                          [](const auto& row) { return std::to_string(row.param.n); });
 
+TEST(WriteTraceFile, ThirtyTwoValuesAreOneRecordInTheCountForm)
+{
+    // A whole block as the last record takes the count form 0x80 (32 << 2), never 0x81: lead
+    // byte, 0x80, 32 times +1.0f (the values negated), 0x80, end byte; 132 bytes.
+    const std::vector<double> values(32, -1.0);
+    TempFolder dir;
+    const std::string path = dir.File("comp.dat");
+    ASSERT_EQ(WriteTraceFile(path, values.data(), 32, -1), 1);
+    Bytes expected{0x4B, 0x80};
+    for (int k = 0; k < 32; ++k)
+        expected.insert(expected.end(), {0x00, 0x00, 0x80, 0x3F});
+    expected.insert(expected.end(), {0x80, 0x82});
+    ASSERT_EQ(expected.size(), 132u);
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
 TEST(WriteTraceFile, HundredValuesRecordByRecord)
 {
     std::vector<double> values(100, 0.0);
