@@ -220,16 +220,6 @@ TEST(PlotReport, CaptionsGiveTheirExtremesAndTheValueOfADivision)
     }
 }
 
-FontDescription Face(int height, int width, int weight)
-{
-    FontDescription f;
-    f.height = height;
-    f.width = width;
-    f.weight = weight;
-    f.faceName = "Courier New Bold";
-    return f;
-}
-
 TEST(PlotReport, BlueTitleAndHeaderWithScreenOrPrintFonts)
 {
     const auto doc = CurveDocument(360);
@@ -239,8 +229,8 @@ TEST(PlotReport, BlueTitleAndHeaderWithScreenOrPrintFonts)
         int width, height;
         FontDescription title, text;
     };
-    for (const Case& c : {Case{"screen", Display1920x1080(), 50800, 28575, Face(600, 300, 900), Face(500, 300, 400)},
-                          Case{"print", A4PrinterAt600Dpi(), 20000, 28700, Face(500, 280, 900), Face(350, 180, 400)}}) {
+    for (const Case& c : {Case{"screen", Display1920x1080(), 50800, 28575, ReportFace(600, 300, 900), ReportFace(500, 300, 400)},
+                          Case{"print", A4PrinterAt600Dpi(), 20000, 28700, ReportFace(500, 280, 900), ReportFace(350, 180, 400)}}) {
         SCOPED_TRACE(c.device);
         const auto r = Draw(c.description, *doc);
         ASSERT_EQ(r.texts.size(), 5u);

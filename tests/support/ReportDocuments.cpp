@@ -72,3 +72,13 @@ std::unique_ptr<CQuorvelwDoc> CurveDocument(int n)
     extremes(doc->m_spindleErr, doc->m_spindleMax, doc->m_spindleMin);
     return doc;
 }
+
+FontDescription ReportFace(int height, int width, int weight)
+{
+    FontDescription f;
+    f.height = height;
+    f.width = width;
+    f.weight = weight;
+    f.faceName = "Courier New Bold";
+    return f;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/QuorvelwDoc.h"
+#include "reports/DrawingSurface.h"
 
 #include <memory>
 
@@ -13,3 +14,7 @@ std::unique_ptr<CQuorvelwDoc> SmallDocument();
 // -3e-6 (the negative half squashed); part of order 2 with maximum 4e-6 and minimum -1e-5
 // inch; spindle of order 3, 2e-6 inch.
 std::unique_ptr<CQuorvelwDoc> CurveDocument(int n);
+
+// The font both reports ask for, spelled out: "Courier New Bold" of the given logical height,
+// width and weight.
+FontDescription ReportFace(int height, int width, int weight);
