@@ -50,7 +50,10 @@ void ForEachTraceWindowRun(double c, double s, int n, int w, Run run)
 // Walks the table index of the angle order*(j+1) steps of 2*pi/n for j = 0, 1, ...: the
 // tables hold step k+1 at index k, so index (order*(j+1) - 1) mod n.
 struct TableIndex {
-    TableIndex(int order, int n) : k((order % n + n - 1) % n), step(order % n), n(n) {}
+    TableIndex(int order, int samples)
+        : k((order % samples + samples - 1) % samples), step(order % samples), n(samples)
+    {
+    }
     void Next()
     {
         k += step;

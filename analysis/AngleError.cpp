@@ -2,8 +2,8 @@
 // theta + delta(theta); the eccentricity e = c*cos + s*sin sampled at the wrong angle shows
 // delta * e'. So residual / e' is the angle error, taken only where e' is steep: in two
 // windows of +-55 degrees around the steepest rising and falling slope of each trace.
-#include "AnalysisInternal.h"
-#include "QuorvelwDoc.h"
+#include "analysis/AnalysisInternal.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 #include <cmath>

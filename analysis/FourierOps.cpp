@@ -1,4 +1,4 @@
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
-#include "Quality.h"
+#include "analysis/Quality.h"
 
-#include "AnalysisInternal.h"
-#include "QuorvelwDoc.h"
+#include "analysis/AnalysisInternal.h"
+#include "analysis/Constants.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +43,8 @@ struct SampleAngles {
 
     explicit SampleAngles(int n)
     {
-        const double twoPi = 4.0 * std::asin(1.0);
         for (int j = 0; j < n; ++j) {
-            theta[j] = (j + 1) * twoPi / n;
+            theta[j] = (j + 1) * TWO_PI / n;
             cosTheta[j] = std::cos(theta[j]);
             sinTheta[j] = std::sin(theta[j]);
         }
@@ -104,11 +104,10 @@ struct ModelCurves {
 // The traces of the model in inch, with set-up t of the part turned by exactly t*360/T.
 void Rebuild(const ModelCurves& model, const SampleAngles& a, int n, int nt, CQuorvelwDoc& out)
 {
-    const double twoPi = 4.0 * std::asin(1.0);
     double turnCos[MAX_TRACES], turnSin[MAX_TRACES];
     for (int t = 0; t < nt; ++t) {
-        turnCos[t] = std::cos(t * twoPi / nt);
-        turnSin[t] = std::sin(t * twoPi / nt);
+        turnCos[t] = std::cos(t * TWO_PI / nt);
+        turnSin[t] = std::sin(t * TWO_PI / nt);
     }
     for (int j = 0; j < n; ++j) {
         // Where the grating reads theta the spindle stands at u = theta + delta(theta).

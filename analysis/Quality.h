@@ -14,8 +14,8 @@
 // traces are then turned back by whole samples).
 #pragma once
 
-#include "Capacities.h"
-#include "SeparationStatus.h"
+#include "analysis/Capacities.h"
+#include "analysis/SeparationStatus.h"
 
 #include <vector>
 

@@ -13,16 +13,15 @@
 // The document is several MB: create it on the heap (std::make_unique<CQuorvelwDoc>()).
 #pragma once
 
-#include "Capacities.h"
-#include "Document.h"
-#include "Quality.h"
-#include "SeparationStatus.h"
+#include "analysis/Capacities.h"
+#include "analysis/Quality.h"
+#include "analysis/SeparationStatus.h"
 
 #include <cstdint>
 #include <string>
 
 
-class CQuorvelwDoc : public CDocument {
+class CQuorvelwDoc {
 public:
     CQuorvelwDoc();
     CQuorvelwDoc(const CQuorvelwDoc&) = delete;

@@ -1,8 +1,8 @@
 // The error separation. Each trace is eccentricity + constant + part error (turning with the
 // part) + spindle error (fixed to the spindle) + angle error times the eccentricity's slope.
-#include "AnalysisInternal.h"
-#include "QuorvelwDoc.h"
-#include "Spectrum.h"
+#include "analysis/AnalysisInternal.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>

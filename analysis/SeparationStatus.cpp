@@ -1,4 +1,4 @@
-#include "SeparationStatus.h"
+#include "analysis/SeparationStatus.h"
 
 std::string SeparationMessage(const SeparationStatus& status)
 {

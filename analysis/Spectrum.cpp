@@ -1,6 +1,6 @@
-#include "Spectrum.h"
+#include "analysis/Spectrum.h"
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <fftw3.h>
 

@@ -1,6 +1,6 @@
-#include "SyntheticMeasurement.h"
+#include "analysis/SyntheticMeasurement.h"
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <cmath>
 #include <random>

@@ -1,6 +1,6 @@
-#include "CAboutDlg.h"
+#include "app/CAboutDlg.h"
 
-#include "DialogTemplate.h"
+#include "app/DialogTemplate.h"
 #include "ui_CAboutDlg.h"
 #include "version/Version.h"
 

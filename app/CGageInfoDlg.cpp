@@ -1,7 +1,7 @@
-#include "CGageInfoDlg.h"
+#include "app/CGageInfoDlg.h"
 
-#include "DialogTemplate.h"
-#include "Operator.h"
+#include "app/DialogTemplate.h"
+#include "document/Operator.h"
 #include "ui_CGageInfoDlg.h"
 
 CGageInfoDlg::CGageInfoDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CGageInfoDlg>())

@@ -1,10 +1,10 @@
-#include "CMainFrame.h"
+#include "app/CMainFrame.h"
 
-#include "CQuorvelwApp.h"
-#include "CQuorvelwView.h"
-#include "CommandTable.h"
-#include "DocumentCommands.h"
-#include "QuorvelwDoc.h"
+#include "app/CQuorvelwApp.h"
+#include "app/CQuorvelwView.h"
+#include "app/CommandTable.h"
+#include "document/DocumentCommands.h"
+#include "document/MeasurementDocument.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,13 +211,13 @@ void CMainFrame::UpdateKeyIndicators(const QKeyEvent& event)
 
 void CMainFrame::RefreshState()
 {
-    CQuorvelwDoc& doc = m_app.Doc();
+    MeasurementDocument& doc = m_app.Doc();
     setWindowTitle(QString::fromStdString(doc.GetTitle()) + QStringLiteral(" - ") + QString::fromUtf8(APP_TITLE));
-    const CommandState report = OnUpdateReport(doc);
+    const ReportCommandState report = OnUpdateReport(doc);
     QAction* reportAction = Action(ID_REPORT);
     reportAction->setEnabled(report.enabled);
-    if (!report.text.empty())
-        reportAction->setText(QString::fromStdString(report.text));
+    if (report.enabled)
+        reportAction->setText(QString::fromUtf8(ReportMenuText(report.textShown)));
     Action(ID_CALIBRATION_SUMMARY)->setEnabled(doc.m_bDataLoaded != 0);
     Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());

@@ -2,7 +2,7 @@
 // with the report view in its client area.
 #pragma once
 
-#include "CommandIds.h"
+#include "app/CommandIds.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "CPrintSetupDlg.h"
+#include "app/CPrintSetupDlg.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,17 +1,17 @@
-#include "CQuorvelwApp.h"
+#include "app/CQuorvelwApp.h"
 
-#include "AtomicFile.h"
-#include "CAboutDlg.h"
-#include "CMainFrame.h"
-#include "CPrintSetupDlg.h"
-#include "CQuorvelwView.h"
-#include "CsvExport.h"
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "JsonReport.h"
-#include "QuorvelwDoc.h"
-#include "Report.h"
-#include "ReportRendering.h"
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CPrintSetupDlg.h"
+#include "app/CQuorvelwView.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "document/MeasurementDocument.h"
+#include "formats/AtomicFile.h"
+#include "reports/CsvExport.h"
+#include "reports/JsonReport.h"
+#include "reports/Report.h"
+#include "reports/qt/ReportRendering.h"
 
 #include <QGuiApplication>
 #include <QPrintDialog>
@@ -40,7 +40,7 @@ bool RangeIncludesFirstPage(const QPrinter& printer)
     return printer.printRange() != QPrinter::PageRange || printer.fromPage() <= 1;
 }
 
-CQuorvelwApp::CQuorvelwApp() : m_doc(std::make_unique<CQuorvelwDoc>()), m_printer(QPrinter::HighResolution) {}
+CQuorvelwApp::CQuorvelwApp() : m_doc(std::make_unique<MeasurementDocument>()), m_printer(QPrinter::HighResolution) {}
 
 CQuorvelwApp::~CQuorvelwApp()
 {

@@ -2,7 +2,7 @@
 // recent-file list and the per-user settings.
 #pragma once
 
-#include "QtOperator.h"
+#include "app/QtOperator.h"
 
 #include <QObject>
 #include <QPrinter>
@@ -12,7 +12,7 @@
 
 class CMainFrame;
 class QDialog;
-class CQuorvelwDoc;
+class MeasurementDocument;
 class CQuorvelwView;
 
 // A print job holds page 1 only: a page range without it prints nothing.
@@ -37,7 +37,7 @@ public:
     // PrintTo: prints and returns without showing a window. False when that failed.
     bool InitInstance(const StartCommand& start);
 
-    CQuorvelwDoc& Doc() { return *m_doc; }
+    MeasurementDocument& Doc() { return *m_doc; }
     CMainFrame* Frame() { return m_frame; }
     QtOperator& Ui() { return m_operator; }
     QPrinter& Printer() { return m_printer; }
@@ -78,7 +78,7 @@ private:
     void SaveRecentFiles() const;
     void AfterCommand();
 
-    std::unique_ptr<CQuorvelwDoc> m_doc;
+    std::unique_ptr<MeasurementDocument> m_doc;
     QtOperator m_operator;
     CMainFrame* m_frame = nullptr;
     CQuorvelwView* m_view = nullptr;

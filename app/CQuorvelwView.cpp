@@ -1,8 +1,8 @@
-#include "CQuorvelwView.h"
+#include "app/CQuorvelwView.h"
 
-#include "QuorvelwDoc.h"
-#include "Report.h"
-#include "ReportRendering.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/Report.h"
+#include "reports/qt/ReportRendering.h"
 
 #include <QPainter>
 #include <QScreen>

@@ -2,7 +2,7 @@
 // report is laid out on the whole display, so a narrower window cuts its right part off.
 #pragma once
 
-#include "Report.h"
+#include "reports/Report.h"
 
 #include <QAbstractScrollArea>
 

@@ -1,7 +1,7 @@
-#include "CRawDataDlg.h"
+#include "app/CRawDataDlg.h"
 
-#include "DialogTemplate.h"
-#include "Operator.h"
+#include "app/DialogTemplate.h"
+#include "document/Operator.h"
 #include "ui_CRawDataDlg.h"
 
 #include <QFileDialog>

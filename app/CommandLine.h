@@ -1,7 +1,7 @@
 // The desktop program's command line: an optional document to open, or a document to print.
 #pragma once
 
-#include "CQuorvelwApp.h"
+#include "app/CQuorvelwApp.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "CommandTable.h"
+#include "app/CommandTable.h"
 
-#include "CQuorvelwApp.h"
+#include "app/CQuorvelwApp.h"
 
 #include <cstring>
 
@@ -96,6 +96,11 @@ const std::vector<CommandId>& ToolbarButtons()
                                                    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_SEPARATOR,
                                                    ID_FILE_PRINT, ID_SEPARATOR, ID_APP_ABOUT};
     return buttons;
+}
+
+const char* ReportMenuText(bool textShown)
+{
+    return textShown ? "Plot &Report" : "Text &Report";
 }
 
 const char* PromptEnd(const char* prompt)

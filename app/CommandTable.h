@@ -2,7 +2,7 @@
 // and the menus and toolbar built from it.
 #pragma once
 
-#include "CommandIds.h"
+#include "app/CommandIds.h"
 
 #include <initializer_list>
 #include <vector>
@@ -37,6 +37,9 @@ struct PopupInfo {
 
 const std::vector<PopupInfo>& Popups();
 const std::vector<CommandId>& ToolbarButtons();
+
+// The menu text of "Report" while it is enabled: named after the report it switches to.
+const char* ReportMenuText(bool textShown);
 
 // The prompt half and the tooltip half of a command's string.
 const char* PromptEnd(const char* prompt);

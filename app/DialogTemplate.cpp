@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "app/DialogTemplate.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "QtOperator.h"
+#include "app/QtOperator.h"
 
-#include "CGageInfoDlg.h"
-#include "CRawDataDlg.h"
-#include "DialogTemplate.h"
+#include "app/CGageInfoDlg.h"
+#include "app/CRawDataDlg.h"
+#include "app/DialogTemplate.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 // program's own dialogs, and Qt's file dialogs.
 #pragma once
 
-#include "Operator.h"
+#include "document/Operator.h"
 
 #include <QString>
 

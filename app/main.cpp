@@ -1,6 +1,6 @@
 // quorvelw: the desktop program.
-#include "CQuorvelwApp.h"
-#include "CommandLine.h"
+#include "app/CQuorvelwApp.h"
+#include "app/CommandLine.h"
 #include "version/Version.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Whole analyses on realistic synthetic measurements: build/bin/bench_analysis
-#include "Quality.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "analysis/Quality.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Drawing the reports as a paint, a page and a file would: build/bin/bench_reports
-#include "QuorvelwDoc.h"
-#include "ReportRendering.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/qt/ReportRendering.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,7 +3,7 @@
 // input that broke it.
 #pragma once
 
-#include "Operator.h"
+#include "document/Operator.h"
 
 #include <cstdio>
 #include <cstdlib>

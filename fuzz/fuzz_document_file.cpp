@@ -4,10 +4,10 @@
 // Refused: the document is exactly as before (settings, texts, path, title, modified flag,
 // every sample, every result). Accepted: the file's fields and samples, the samples outside
 // them kept, settings in range, and finite results whenever results may be shown.
-#include "DocumentFramework.h"
-#include "FuzzOperator.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "document/DocumentFramework.h"
+#include "fuzz/FuzzOperator.h"
+#include "document/MeasurementDocument.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/asan_interface.h>
@@ -247,8 +247,8 @@ bool SameResults(CQuorvelwDoc& a, CQuorvelwDoc& b)
 // The document every input is opened into: a measurement with results on screen, the text
 // report, a path, unsaved changes, and samples outside its N x T that a smaller file must keep.
 struct Baseline {
-    std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
-    std::unique_ptr<CQuorvelwDoc> work = std::make_unique<CQuorvelwDoc>();
+    std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
+    std::unique_ptr<MeasurementDocument> work = std::make_unique<MeasurementDocument>();
     std::string path;  // the input's file
 
     Baseline()

@@ -1,9 +1,9 @@
 // The packed record reader on arbitrary bytes, through the same code as a file on disk, checked
 // against a second, plain decoding of the format: the count, every sample bit for bit, the
 // message, and that nothing beyond the samples (nor anything at all on failure) is written.
-#include "FuzzOperator.h"
-#include "QuorvelwDoc.h"
-#include "TraceFile.h"
+#include "fuzz/FuzzOperator.h"
+#include "analysis/QuorvelwDoc.h"
+#include "formats/TraceFile.h"
 
 #include <cstdint>
 #include <cstdio>

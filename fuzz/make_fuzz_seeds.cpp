@@ -1,10 +1,12 @@
 // Writes the seed corpora: files our writers produce, and the broken files a reader must
 // refuse, one small file each. Usage: make_fuzz_seeds <corpus folder>; it fills
 // <folder>/trace_file and <folder>/document_file.
-#include "DocumentFile.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
-#include "TraceFile.h"
+#include "analysis/Constants.h"
+#include "tests/support/FileBytes.h"
+#include "formats/DocumentFile.h"
+#include "document/MeasurementDocument.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "formats/TraceFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
@@ -43,25 +44,12 @@ Bytes Read(const fs::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void PutLE(Bytes& b, std::uint64_t v, int n)
-{
-    for (int k = 0; k < n; ++k)
-        b.push_back(std::uint8_t(v >> (8 * k)));
-}
-
-void PutFloat(Bytes& b, float f)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    PutLE(b, bits, 4);
-}
-
 // A trace of n values as our writer writes it.
 Bytes WrittenTrace(int n, double amplitude)
 {
     std::vector<double> v(static_cast<std::size_t>(n));
     for (int j = 0; j < n; ++j)
-        v[std::size_t(j)] = amplitude * std::cos(6.283185307179586 * (j + 1) / n + 0.3);
+        v[std::size_t(j)] = amplitude * std::cos(TWO_PI * (j + 1) / n + 0.3);
     const fs::path tmp = g_folder / ".written.tmp";
     if (WriteTraceFile(tmp.string(), v.data(), n, 1) != 1) {
         std::fprintf(stderr, "make_fuzz_seeds: WriteTraceFile failed\n");
@@ -130,33 +118,9 @@ void TraceSeeds()
     Put("bytes-after-the-end", trailing);
 }
 
-Bytes Narrow(const std::string& s)
-{
-    Bytes b{std::uint8_t(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
-    return b;
-}
-
-// The four texts, four integers and samples of a document file, spelled out.
-Bytes Document(const std::vector<Bytes>& texts, std::int32_t unit, std::int32_t n, std::int32_t t,
-               std::int32_t flag, const std::vector<double>& samples)
-{
-    Bytes b;
-    for (const Bytes& s : texts)
-        b.insert(b.end(), s.begin(), s.end());
-    for (const std::int32_t v : {unit, n, t, flag})
-        PutLE(b, std::uint32_t(v), 4);
-    for (const double d : samples) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &d, 8);
-        PutLE(b, bits, 8);
-    }
-    return b;
-}
-
 Bytes Saved(int n, int t, int unit)
 {
-    auto doc = std::make_unique<CQuorvelwDoc>();
+    auto doc = std::make_unique<MeasurementDocument>();
     SyntheticModel model = RealisticModel(n, t);
     model.unit = unit;
     SynthesizeTraces(model, *doc);
@@ -180,25 +144,25 @@ void DocumentSeeds()
     Put("saved-36x36", Saved(36, 36, 0));
     Put("saved-100x3", Saved(100, 3, 0));
 
-    const std::vector<Bytes> texts{Narrow("f"), Narrow("d"), Narrow("g"), Narrow("r")};
-    Put("blank", Document({Narrow(""), Narrow(""), Narrow(""), Narrow("")}, 0, 0, 0, 0, {}));
-    Put("failed-load", Document(texts, 0, 0, 8, 0, {}));
-    Put("one-sample", Document(texts, 0, 1, 1, 1, {1e-3}));
-    Put("flat", Document(texts, 0, 4, 8, 1, std::vector<double>(32, 1e-4)));
+    const std::vector<Bytes> texts{ShortText("f"), ShortText("d"), ShortText("g"), ShortText("r")};
+    Put("blank", DocumentFileBytes({ShortText(""), ShortText(""), ShortText(""), ShortText("")}, 0, 0, 0, 0, {}));
+    Put("failed-load", DocumentFileBytes(texts, 0, 0, 8, 0, {}));
+    Put("one-sample", DocumentFileBytes(texts, 0, 1, 1, 1, {1e-3}));
+    Put("flat", DocumentFileBytes(texts, 0, 4, 8, 1, std::vector<double>(32, 1e-4)));
     std::vector<double> bad(8 * 16, 1e-3);
     bad[5] = std::numeric_limits<double>::quiet_NaN();
     bad[9] = std::numeric_limits<double>::infinity();
-    Put("nan-inf", Document(texts, 0, 16, 8, 1, bad));
-    Put("huge-values", Document(texts, 1, 16, 8, 1, std::vector<double>(128, 1e300)));
+    Put("nan-inf", DocumentFileBytes(texts, 0, 16, 8, 1, bad));
+    Put("huge-values", DocumentFileBytes(texts, 1, 16, 8, 1, std::vector<double>(128, 1e300)));
     // Eccentric traces near the end of the double range: sums overflow in the analysis.
     for (const auto& [name, amplitude, offset] :
          {std::tuple{"near-the-double-range", 1e307, 1e308}, std::tuple{"at-the-double-range", 1.7e308, 0.0}}) {
         std::vector<double> v;
         for (int i = 0; i < 64; ++i)
             for (int j = 0; j < 8; ++j)
-                v.push_back(std::clamp(amplitude * std::cos(6.283185307179586 * ((i + 1) / 64.0 - j / 8.0) - 0.3) + offset,
+                v.push_back(std::clamp(amplitude * std::cos(TWO_PI * ((i + 1) / 64.0 - j / 8.0) - 0.3) + offset,
                                        -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()));
-        Put(name, Document(texts, 0, 64, 8, 1, v));
+        Put(name, DocumentFileBytes(texts, 0, 64, 8, 1, v));
     }
 
     // The longer prefixes: 255 characters (0xFF w16), a wide text, a 32-bit length.
@@ -213,14 +177,14 @@ void DocumentSeeds()
     Bytes long32{0xFF, 0xFF, 0xFF};
     PutLE(long32, 3, 4);
     long32.insert(long32.end(), {'a', 'b', 'c'});
-    Put("text-prefixes", Document({t255, wide, loneSurrogate, long32}, 0, 2, 2, 1, {1e-3, 2e-3, 3e-3, 4e-3}));
+    Put("text-prefixes", DocumentFileBytes({t255, wide, loneSurrogate, long32}, 0, 2, 2, 1, {1e-3, 2e-3, 3e-3, 4e-3}));
 
     Bytes gigabytes{0xFF, 0xFF, 0xFF};
     PutLE(gigabytes, 0xFFFFFFF0u, 4);
-    Put("text-of-4-gigabytes", Document({gigabytes, Narrow("d"), Narrow("g"), Narrow("r")}, 0, 0, 0, 0, {}));
+    Put("text-of-4-gigabytes", DocumentFileBytes({gigabytes, ShortText("d"), ShortText("g"), ShortText("r")}, 0, 0, 0, 0, {}));
     Bytes wideGigabytes{0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF};
     PutLE(wideGigabytes, 0xFFFFFFFFu, 4);
-    Put("wide-text-of-8-gigabytes", Document({Narrow("f"), wideGigabytes, Narrow("g"), Narrow("r")}, 0, 0, 0, 0, {}));
+    Put("wide-text-of-8-gigabytes", DocumentFileBytes({ShortText("f"), wideGigabytes, ShortText("g"), ShortText("r")}, 0, 0, 0, 0, {}));
 
     Bytes cut = Saved(360, 4, 0);
     cut.resize(cut.size() - 4);
@@ -228,10 +192,10 @@ void DocumentSeeds()
     Bytes extra = Saved(100, 3, 0);
     extra.push_back(0);
     Put("one-byte-too-many", extra);
-    Put("too-many-traces", Document(texts, 0, 1, 37, 1, std::vector<double>(37, 1e-3)));
-    Put("negative-count", Document(texts, 0, -1, 8, 0, {}));
-    Put("unit-two", Document(texts, 2, 2, 2, 1, std::vector<double>(4, 1e-3)));
-    Put("counts-claim-2MB", Document(texts, 0, 7200, 36, 1, std::vector<double>(8, 1e-3)));
+    Put("too-many-traces", DocumentFileBytes(texts, 0, 1, 37, 1, std::vector<double>(37, 1e-3)));
+    Put("negative-count", DocumentFileBytes(texts, 0, -1, 8, 0, {}));
+    Put("unit-two", DocumentFileBytes(texts, 2, 2, 2, 1, std::vector<double>(4, 1e-3)));
+    Put("counts-claim-2MB", DocumentFileBytes(texts, 0, 7200, 36, 1, std::vector<double>(8, 1e-3)));
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-#include "CsvExport.h"
+#include "reports/CsvExport.h"
 
-#include "JsonText.h"
-#include "Quality.h"
-#include "QuorvelwDoc.h"
+#include "reports/JsonText.h"
+#include "analysis/Constants.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/JsonText.h"
+#include "analysis/Quality.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double MICRO = 1000000.0;                 // inch -> microinch, radian -> microradian
-constexpr double ARCSEC_PER_RAD = 206264.80671915034;  // the reports' factor
 
 void AppendField(std::string& out, double value)
 {
@@ -32,11 +32,11 @@ std::string ErrorCurvesCsv(const CQuorvelwDoc& doc)
         AppendField(out, doc.m_partErr[j] * MICRO);
         AppendField(out, doc.m_spindleErr[j] * MICRO);
         AppendField(out, doc.m_angleErr[j] * MICRO);
-        AppendField(out, doc.m_angleErr[j] * ARCSEC_PER_RAD);
+        AppendField(out, doc.m_angleErr[j] * ARCSEC_PER_RADIAN);
         // The standard uncertainty; empty where none is stated.
         const double u = quality ? doc.m_quality.angleU[j] : std::nan("");
         AppendField(out, u * MICRO);
-        AppendField(out, u * ARCSEC_PER_RAD);
+        AppendField(out, u * ARCSEC_PER_RADIAN);
         out += '\n';
     }
     return out;

@@ -1,4 +1,4 @@
-#include "DeviceDescription.h"
+#include "reports/DeviceDescription.h"
 
 #include <cmath>
 

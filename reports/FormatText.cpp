@@ -1,4 +1,4 @@
-#include "FormatText.h"
+#include "reports/FormatText.h"
 
 #include <cstdarg>
 #include <cstdio>

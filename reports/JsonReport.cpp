@@ -1,11 +1,12 @@
-#include "JsonReport.h"
+#include "reports/JsonReport.h"
 
-#include "JsonText.h"
-#include "PlotReport.h"
-#include "Quality.h"
-#include "QuorvelwDoc.h"
-#include "SummaryReport.h"
-#include "TextReport.h"
+#include "reports/JsonText.h"
+#include "reports/PlotReport.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
+#include "reports/JsonText.h"
+#include "analysis/Quality.h"
+#include "reports/SummaryReport.h"
 
 #include <array>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "reports/JsonText.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "MappedSurface.h"
+#include "reports/MappedSurface.h"
 
 #include <cmath>
 #include <cstdlib>

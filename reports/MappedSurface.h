@@ -2,8 +2,8 @@
 // MM_TEXT or MM_HIMETRIC, and the attribute side's metrics from a device description.
 #pragma once
 
-#include "DeviceDescription.h"
-#include "DrawingSurface.h"
+#include "reports/DeviceDescription.h"
+#include "reports/DrawingSurface.h"
 
 class MappedSurface : public DrawingSurface {
 public:

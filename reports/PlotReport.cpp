@@ -1,8 +1,9 @@
-#include "PlotReport.h"
+#include "reports/PlotReport.h"
 
-#include "FormatText.h"
-#include "QuorvelwDoc.h"
-#include "TextReport.h"
+#include "analysis/Constants.h"
+#include "reports/FormatText.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
 
 #include <algorithm>
 #include <array>
@@ -40,10 +41,10 @@ struct CaptionSpec {
 };
 
 const CaptionSpec CAPTIONS[3] = {
-    {"angle error (arcsec): max=%6.2f, min=%6.2f, p-p=%6.2f (%f arcsec/div)", 206264.80671915034,
+    {"angle error (arcsec): max=%6.2f, min=%6.2f, p-p=%6.2f (%f arcsec/div)", ARCSEC_PER_RADIAN,
      41252.96134383007},
-    {"part error (uin): max=%6.2f, min=%6.2f, p-p=%6.2f (%f uin/div)", 1000000.0, 200000.0},
-    {"spindle error (uin): max=%6.2f, min=%6.2f, p-p=%6.2f (%f uin/div)", 1000000.0, 200000.0},
+    {"part error (uin): max=%6.2f, min=%6.2f, p-p=%6.2f (%f uin/div)", MICRO, MICRO / 5},
+    {"spindle error (uin): max=%6.2f, min=%6.2f, p-p=%6.2f (%f uin/div)", MICRO, MICRO / 5},
 };
 
 std::string Caption(const CaptionSpec& spec, double max, double min)
@@ -125,7 +126,7 @@ void DrawPlotReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwD
 
     const Colour previousColour = dc.SetTextColour(BLUE);
     DrawCenteredText(dc, {0, static_cast<int>(0.06 * H), W, static_cast<int>(0.04 * H)},
-                     REPORT_TITLE, titleFont);
+                     PROGRAM_TITLE, titleFont);
     dc.SetTextColour(previousColour);
 
     DrawCenteredText(dc, {0, static_cast<int>(0.04 * H), W, 0}, ComposeDateAndGageLines(doc),

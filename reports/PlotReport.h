@@ -1,8 +1,8 @@
 // The plot report: angle, part and spindle error curves, each in a ruled box under a caption.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ReportPage.h"
+#include "reports/DrawingSurface.h"
+#include "reports/ReportPage.h"
 
 #include <array>
 #include <string>

@@ -1,9 +1,9 @@
-#include "Report.h"
+#include "reports/Report.h"
 
-#include "PlotReport.h"
-#include "QuorvelwDoc.h"
-#include "SummaryReport.h"
-#include "TextReport.h"
+#include "reports/PlotReport.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/TextReport.h"
+#include "reports/SummaryReport.h"
 
 ReportKind ReportKindOf(const CQuorvelwDoc& doc)
 {

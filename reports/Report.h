@@ -2,8 +2,8 @@
 // the printer, the preview and PDF files alike.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ReportPage.h"
+#include "reports/DrawingSurface.h"
+#include "reports/ReportPage.h"
 
 class CQuorvelwDoc;
 

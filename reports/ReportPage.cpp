@@ -1,4 +1,4 @@
-#include "ReportPage.h"
+#include "reports/ReportPage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // body. Titles and header lines lie above it (positive y), the body below (negative y).
 #pragma once
 
-#include "DrawingSurface.h"
+#include "reports/DrawingSurface.h"
 
 #include <string_view>
 

@@ -1,10 +1,11 @@
-#include "SummaryReport.h"
+#include "reports/SummaryReport.h"
 
-#include "FormatText.h"
-#include "PlotReport.h"
-#include "Quality.h"
-#include "QuorvelwDoc.h"
-#include "TextReport.h"
+#include "analysis/Constants.h"
+#include "analysis/Quality.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/FormatText.h"
+#include "reports/PlotReport.h"
+#include "reports/TextReport.h"
 #include "version/Version.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr double MICRO = 1000000.0;                    // inch -> uin, rad -> urad
-constexpr double ARCSEC_PER_RADIAN = 206264.80671915034;
 // Printed, a line of the body font holds about 88 characters across the page.
 constexpr std::size_t LINE_WIDTH = 86;
 constexpr int NOISES_PER_LINE = 6;
@@ -207,7 +206,7 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
 
     const SummaryTexts text = ComposeSummary(doc);
     const Colour previousColour = dc.SetTextColour(BLUE);
-    DrawCenteredText(dc, {0, scaled(H, 0.05), W, scaled(H, 0.03)}, REPORT_TITLE, titleFont);
+    DrawCenteredText(dc, {0, scaled(H, 0.05), W, scaled(H, 0.03)}, PROGRAM_TITLE, titleFont);
     dc.SetTextColour(previousColour);
     DrawCenteredText(dc, {0, scaled(H, 0.03), W, 0}, ComposeDateAndGageLines(doc), bodyFont);
     DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.02), scaled(W, 0.97), scaled(H, -0.12)},

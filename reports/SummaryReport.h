@@ -4,8 +4,8 @@
 // surface, page set-up and fixed-pitch face as the two reports.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ReportPage.h"
+#include "reports/DrawingSurface.h"
+#include "reports/ReportPage.h"
 
 #include <string>
 #include <vector>

@@ -1,20 +1,16 @@
-#include "TextReport.h"
+#include "reports/TextReport.h"
 
-#include "FormatText.h"
-#include "QuorvelwDoc.h"
+#include "reports/FormatText.h"
+#include "analysis/Constants.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <algorithm>
 #include <cmath>
 
-const char* const REPORT_TITLE = "Pellmoor Corporation Quorvel Program";
-
 namespace {
 
-constexpr double MICRO = 1000000.0;
-constexpr double ARCSEC_PER_RADIAN = 206264.80671915034;
-// 180 / 3.1415926 for the Fourier phases, a slightly different factor for the eccentricity
-// angles: the printed angles of the calibration certificates depend on both.
-constexpr double PHASE_DEGREES_PER_RADIAN = 57.295780490442965;
+// PHASE_DEGREES_PER_RADIAN for the Fourier phases, a slightly different factor for the
+// eccentricity angles: the printed angles of the calibration certificates depend on both.
 constexpr double ECC_DEGREES_PER_RADIAN = 57.29577951308239;
 
 const char* const FOURIER_HEADER = "Order    COS      SIN      Amp    Phase\n";
@@ -101,7 +97,7 @@ std::string ComposeDateAndGageLines(const CQuorvelwDoc& doc)
 TextReportAreas ComposeTextReport(const CQuorvelwDoc& doc)
 {
     TextReportAreas a;
-    a.title = REPORT_TITLE;
+    a.title = PROGRAM_TITLE;
     a.subtitle = ComposeDateAndGageLines(doc);
     a.upperLeft = FourierBlock("Angle Error Fourier Coeffients\n", "(unit: 1e-6)\n", doc.m_angleCos,
                                doc.m_angleSin);

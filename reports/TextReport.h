@@ -1,8 +1,8 @@
 // The text report: every numeric result of the error separation on one page.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ReportPage.h"
+#include "reports/DrawingSurface.h"
+#include "reports/ReportPage.h"
 
 #include <string>
 
@@ -22,7 +22,5 @@ TextReportAreas ComposeTextReport(const CQuorvelwDoc& doc);
 
 // Also used by the plot report's header: "Data Collected on <date>\nGage: <gage>, Grating:<grating>".
 std::string ComposeDateAndGageLines(const CQuorvelwDoc& doc);
-
-extern const char* const REPORT_TITLE;
 
 void DrawTextReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& doc);

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 APT_INSTALL_TAG=ci-fuzz scripts/apt-install.sh clang-14 libclang-rt-14-dev libfftw3-dev
 
 rm -rf build-fuzz
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DQUORVEL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz -j"$(nproc)"
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -13,6 +13,6 @@ rm -rf build-asan
 # -O1 keeps the sanitized build and run of the Qt layers within CI's time; the build's test
 # discovery already runs the binaries, so the options above are set before it.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
+  -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF -DQUORVEL_WERROR=ON
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 1200

@@ -1,4 +1,4 @@
-#include "CliOperator.h"
+#include "tools/CliOperator.h"
 
 void CliOperator::ShowMessage(const std::string& text)
 {

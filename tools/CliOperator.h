@@ -2,8 +2,8 @@
 // is kept, in order, for the tool to print once it knows whether the command succeeded.
 #pragma once
 
-#include "Operator.h"
-#include "ToolArguments.h"
+#include "document/Operator.h"
+#include "tools/ToolArguments.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "Measurement.h"
+#include "tools/Measurement.h"
 
-#include "CliOperator.h"
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "QuorvelwDoc.h"
-#include "ToolArguments.h"
+#include "tools/CliOperator.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "document/MeasurementDocument.h"
+#include "tools/ToolArguments.h"
 
-bool LoadInput(CQuorvelwDoc& doc, CliOperator& op, const ToolArguments& args)
+bool LoadInput(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args)
 {
     const bool isDocument = IsDocumentInput(args.input);
     if (!StartUp(doc, op, isDocument ? args.input : std::string()))

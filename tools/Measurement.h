@@ -1,7 +1,7 @@
 // INPUT into the document, the way the desktop program gets there.
 #pragma once
 
-class CQuorvelwDoc;
+class MeasurementDocument;
 class CliOperator;
 struct ToolArguments;
 
@@ -9,4 +9,4 @@ struct ToolArguments;
 // raw traces the Load Raw Data command; then the gage dialog when --gage or --grating was
 // given. False when the operator was told anything: a file that could not be read, a load or
 // an analysis that failed. A document file without a measurement loads without a word.
-bool LoadInput(CQuorvelwDoc& doc, CliOperator& op, const ToolArguments& args);
+bool LoadInput(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args);

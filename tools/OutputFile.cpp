@@ -1,6 +1,6 @@
-#include "OutputFile.h"
+#include "tools/OutputFile.h"
 
-#include "AtomicFile.h"
+#include "formats/AtomicFile.h"
 
 #include <cstdio>
 

@@ -1,16 +1,16 @@
-#include "Subcommands.h"
+#include "tools/Subcommands.h"
 
-#include "CliOperator.h"
-#include "CsvExport.h"
-#include "DocumentCommands.h"
-#include "DocumentFramework.h"
-#include "JsonReport.h"
-#include "Measurement.h"
-#include "OutputFile.h"
-#include "QuorvelwDoc.h"
-#include "ReportRendering.h"
-#include "Synth.h"
-#include "ToolArguments.h"
+#include "tools/CliOperator.h"
+#include "reports/CsvExport.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentFramework.h"
+#include "reports/JsonReport.h"
+#include "tools/Measurement.h"
+#include "tools/OutputFile.h"
+#include "document/MeasurementDocument.h"
+#include "reports/qt/ReportRendering.h"
+#include "tools/Synth.h"
+#include "tools/ToolArguments.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -122,7 +122,7 @@ int Compensate(CQuorvelwDoc& doc, CliOperator& op)
     return Failed(said.empty() ? std::vector<std::string>{"Quorvel file not created!"} : said);
 }
 
-int Save(CQuorvelwDoc& doc, CliOperator& op, const ToolArguments& args)
+int Save(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args)
 {
     if (!OnSaveDocument(doc, op, args.output))
         return Failed(op.Messages());
@@ -156,7 +156,7 @@ int RunSubcommand(const ToolArguments& args)
     if (args.command == Subcommand::None)
         return EXIT_USAGE;
 
-    const std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
+    const std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
     CliOperator op(args);
     if (!LoadInput(*doc, op, args))
         return Failed(op.Messages());

@@ -1,13 +1,16 @@
-#include "Synth.h"
+#include "tools/Synth.h"
 
-#include "FormatText.h"
-#include "JsonText.h"
-#include "LoadSequence.h"
-#include "OutputFile.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
-#include "ToolArguments.h"
-#include "TraceFile.h"
+#include "analysis/Constants.h"
+#include "reports/JsonText.h"
+#include "document/LoadSequence.h"
+#include "document/MeasurementDocument.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "tools/ToolArguments.h"
+#include "formats/TraceFile.h"
+#include "reports/FormatText.h"
+#include "reports/JsonText.h"
+#include "tools/OutputFile.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,14 +24,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double MICRO = 1000000.0;
-constexpr double REPORT_DEG_PER_RAD = 57.295780490442965;  // the text report's phase factor
 
 // The text report shows amplitude * cos(order*x + phase) as COS = a*cos(phase),
 // SIN = -a*sin(phase), so its phase column reads -phase.
 double ReportPhase(double phase)
 {
-    double deg = std::fmod(-phase * REPORT_DEG_PER_RAD, 360.0);
+    double deg = std::fmod(-phase * PHASE_DEGREES_PER_RADIAN, 360.0);
     if (deg < 0.0)
         deg += 360.0;
     return deg == 0.0 ? 0.0 : deg;  // no "-0.00"
@@ -120,7 +121,7 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
     model.seed = args.seed;
     model.exactTurn = args.exactTurn;
 
-    const std::unique_ptr<CQuorvelwDoc> doc = std::make_unique<CQuorvelwDoc>();
+    const std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
     if (!SynthesizeTraces(model, *doc)) {
         result.messages.push_back("Can't make traces of " + std::to_string(model.points) + " samples and " +
                                   std::to_string(model.traces) + " traces");

@@ -1,113 +1,23 @@
-#include "ToolArguments.h"
+#include "tools/ToolArguments.h"
 
 #include "version/Version.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <map>
 #include <vector>
 
+// The command line in two stages: the first argument names the subcommand (or asks for help or
+// the version); CLI11 then reads the rest against that subcommand's options, which are listed
+// once, in SUBCOMMANDS below, with their values' checks. The help is generated from the same
+// table.
+
 namespace {
-
-const char* const GENERAL_HELP =
-    "Usage: quorvel SUBCOMMAND INPUT [OPTIONS]\n"
-    "\n"
-    "The calibration of a rotary grating without a display: the desktop program's load, error\n"
-    "separation, reports, document file and compensation file, driven from arguments.\n"
-    "\n"
-    "Subcommands:\n"
-    "  analyze INPUT [--json FILE|-]           print the text report, or all results as JSON\n"
-    "  report INPUT --pdf OUT.pdf              write the plot and/or text report as PDF\n"
-    "  compensate INPUT -o OUT                 write the compensation file\n"
-    "  save INPUT -o DOC.qvl                   write the measurement as a document file\n"
-    "  export INPUT --csv OUT.csv              write the error curves per sample as CSV\n"
-    "  synth --out DIR                         write a synthetic raw trace set\n"
-    "\n"
-    "INPUT is a document file (\".qvl\") or the first raw trace file of a set; the other files\n"
-    "are named by the angle rule: the three characters before the last four become the angle\n"
-    "of the trace, (360 / T) * i degrees (ang000.dat, ang045.dat, ... ang315.dat for 8 traces).\n"
-    "\n"
-    "Exit status: 0 done; 1 failed: the program's messages on standard error, one per line,\n"
-    "and nothing written; 2 usage error.\n"
-    "\n"
-    "  quorvel SUBCOMMAND --help    the options of one subcommand\n"
-    "  quorvel --version            the program's version\n";
-
-const char* const INPUT_OPTIONS =
-    "\n"
-    "Input options (what the Load Raw Data and gage dialogs would be given):\n"
-    "  --traces T       raw traces: the number of traces, 1 to 36 (default 8)\n"
-    "  --unit inch|mm   raw traces: the unit of the samples (default inch)\n"
-    "  --gage TEXT      the gage text the reports print (default: \"7310QK SN0123456789XYZ\"\n"
-    "                   for raw traces, the stored text for a document)\n"
-    "  --grating TEXT   the grating text (default: \"SN0123456789XYZ\" or the stored text)\n";
-
-const char* const ANALYZE_HELP =
-    "Usage: quorvel analyze INPUT [--json FILE|-] [input options]\n"
-    "\n"
-    "Loads INPUT and separates its errors. Without --json, prints the text report's six areas\n"
-    "(title, subtitle, upper-left, upper-right, lower-left, lower-right), each followed by an\n"
-    "empty line. With --json, writes one JSON object to FILE (\"-\": standard output): the\n"
-    "document's fields without their m_ prefix (strDataFile, strDate, strGageInfo,\n"
-    "strGratingInfo, nUnit, nPoints, nTraces, bDataLoaded; eccCos, eccSin, traceMean per trace;\n"
-    "partErr, spindleErr, angleErr, angleErrRaw per sample; angleCos, angleSin, spindleCos,\n"
-    "spindleSin, partCos, partSin per order 0 to 99; angleMax, angleMin, spindleMax, spindleMin,\n"
-    "partMax, partMin), textReport (title, subtitle, upperLeft, upperRight, lowerLeft,\n"
-    "lowerRight) and plotCaptions (top to bottom). Lengths in inch, angles in radians, numbers\n"
-    "in the shortest form that reads back to the same double.\n";
-
-const char* const REPORT_HELP =
-    "Usage: quorvel report INPUT --pdf OUT.pdf [--kind plot|text|summary|both|all] [--paper a4|letter]\n"
-    "                      [input options]\n"
-    "\n"
-    "Writes the reports as printed, one page each, portrait with 5 mm margins.\n"
-    "  --kind plot|text|summary|both|all\n"
-    "                          plot report (default), text report, calibration summary, both:\n"
-    "                          plot, then text, or all: plot, text, summary\n"
-    "  --paper a4|letter       paper size (default a4)\n";
-
-const char* const COMPENSATE_HELP =
-    "Usage: quorvel compensate INPUT -o OUT [input options]\n"
-    "\n"
-    "Writes the compensation file as Create Quorvel does: the negated angle error of every\n"
-    "sample in radians, single precision, in the packed record format of the trace files.\n"
-    "Prints \"Quorvel file successfully created!\".\n";
-
-const char* const SAVE_HELP =
-    "Usage: quorvel save INPUT -o DOC.qvl [input options]\n"
-    "\n"
-    "Writes the measurement as a document file, as Save does: the data file, date, gage and\n"
-    "grating texts, unit, sample count, trace count, loaded flag and the raw samples.\n";
-
-const char* const EXPORT_HELP =
-    "Usage: quorvel export INPUT --csv OUT.csv [input options]\n"
-    "\n"
-    "Writes one row per sample, after a header row: sample index j (from 0), its angle\n"
-    "(j+1)*360/N in degrees, part and spindle error in microinches, angle error in microradians\n"
-    "and in arcseconds: the smoothed curves the plot report shows.\n";
-
-const char* const SYNTH_HELP =
-    "Usage: quorvel synth --out DIR [--points N] [--traces T] [--unit inch|mm] [--seed S]\n"
-    "                     [--noise SIGMA] [--turn exact|samples] [--truth FILE.json]\n"
-    "\n"
-    "Writes a raw trace set that follows the measurement model of the error separation:\n"
-    "eccentricity turning with the part, a part form error, a spindle error and a grating\n"
-    "angle error of a few arcseconds, plus Gaussian noise. The files are DIR/ang000.dat and\n"
-    "the others named by the angle rule; DIR is created when missing. Prints the error curves\n"
-    "put in, so that `quorvel analyze DIR/ang000.dat --traces T --unit U` can be seen to give\n"
-    "them back.\n"
-    "  --points N      samples per trace, 1 to 7200 (default 3600)\n"
-    "  --traces T      traces, 1 to 36 (default 8)\n"
-    "  --unit inch|mm  unit of the samples written (default inch)\n"
-    "  --seed S        seed of the noise, 0 to 18446744073709551615 (default 1)\n"
-    "  --noise SIGMA   standard deviation of the noise in inch (default 0)\n"
-    "  --turn exact|samples\n"
-    "                  each set-up turns the part by exactly 360/T degrees (default, the\n"
-    "                  physical set-up), or by N/T whole samples (what the separation assumes)\n"
-    "  --truth FILE    also write the error curves put in, per sample, as JSON: angleErr (rad),\n"
-    "                  partErr and spindleErr (inch)\n";
 
 bool ParseInt(const std::string& text, std::int32_t& value)
 {
@@ -161,152 +71,355 @@ bool ParseUnit(const std::string& text, std::int32_t& unit)
     return true;
 }
 
-Subcommand SubcommandNamed(const std::string& name)
+// Stores an option's value; what a valid value looks like when it is not one, else null.
+using Apply = const char* (*)(ToolArguments& a, const std::string& value);
+
+struct OptionSpec {
+    const char* name;         // as typed: "--traces", "-o"
+    const char* placeholder;  // the value in the help: "T"
+    const char* help;
+    Apply apply;
+};
+
+const char* ApplyOutput(ToolArguments& a, const std::string& v)
 {
-    for (Subcommand c : {Subcommand::Analyze, Subcommand::Report, Subcommand::Compensate, Subcommand::Save,
-                         Subcommand::Export, Subcommand::Synth}) {
-        if (name == SubcommandName(c))
-            return c;
-    }
-    return Subcommand::None;
+    if (v.empty())
+        return "a file name is needed";
+    a.output = v;
+    return nullptr;
 }
 
-std::string HelpOf(Subcommand c)
+const OptionSpec INPUT_OPTIONS[] = {
+    {"--traces", "T", "raw traces: the number of traces, 1 to 36 (default 8)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         a.loadOptionsGiven = true;
+         return ParseInt(v, a.traces) ? nullptr : "a whole number is needed";
+     }},
+    {"--unit", "inch|mm", "raw traces: the unit of the samples (default inch)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         a.loadOptionsGiven = true;
+         return ParseUnit(v, a.unit) ? nullptr : "inch or mm is needed";
+     }},
+    {"--gage", "TEXT",
+     "the gage text the reports print (default: \"7310QK SN0123456789XYZ\" for raw traces, the stored text for a "
+     "document)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         a.gage = v;
+         return nullptr;
+     }},
+    {"--grating", "TEXT", "the grating text (default: \"SN0123456789XYZ\" or the stored text)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         a.grating = v;
+         return nullptr;
+     }},
+};
+
+const OptionSpec REPORT_OPTIONS[] = {
+    {"--pdf", "OUT.pdf", "the PDF file to write", ApplyOutput},
+    {"--kind", "plot|text|summary|both|all",
+     "plot report (default), text report, calibration summary, both: plot, then text, or all: plot, text, summary",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         if (v == "plot")
+             a.pages = PdfPages::Plot;
+         else if (v == "text")
+             a.pages = PdfPages::Text;
+         else if (v == "both")
+             a.pages = PdfPages::Both;
+         else if (v == "summary")
+             a.pages = PdfPages::Summary;
+         else if (v == "all")
+             a.pages = PdfPages::All;
+         else
+             return "plot, text, summary, both or all is needed";
+         return nullptr;
+     }},
+    {"--paper", "a4|letter", "paper size (default a4)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         if (v == "a4")
+             a.paper = PdfPaper::A4;
+         else if (v == "letter")
+             a.paper = PdfPaper::Letter;
+         else
+             return "a4 or letter is needed";
+         return nullptr;
+     }},
+};
+
+const OptionSpec ANALYZE_OPTIONS[] = {
+    {"--json", "FILE|-", "write one JSON object to FILE (\"-\": standard output) instead of the text report",
+     ApplyOutput},
+};
+const OptionSpec COMPENSATE_OPTIONS[] = {{"-o", "OUT", "the compensation file to write", ApplyOutput}};
+const OptionSpec SAVE_OPTIONS[] = {{"-o", "DOC.qvl", "the document file to write", ApplyOutput}};
+const OptionSpec EXPORT_OPTIONS[] = {{"--csv", "OUT.csv", "the CSV file to write", ApplyOutput}};
+
+const OptionSpec SYNTH_OPTIONS[] = {
+    {"--out", "DIR", "the folder to write the trace set into (created when missing)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         if (v.empty())
+             return "a folder is needed";
+         a.outDir = v;
+         return nullptr;
+     }},
+    {"--points", "N", "samples per trace, 1 to 7200 (default 3600)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseInt(v, a.points) && a.points >= 1 && a.points <= 7200 ? nullptr
+                                                                           : "a whole number from 1 to 7200 is needed";
+     }},
+    {"--traces", "T", "traces, 1 to 36 (default 8)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseInt(v, a.synthTraces) && a.synthTraces >= 1 && a.synthTraces <= 36
+                    ? nullptr
+                    : "a whole number from 1 to 36 is needed";
+     }},
+    {"--unit", "inch|mm", "unit of the samples written (default inch)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseUnit(v, a.synthUnit) ? nullptr : "inch or mm is needed";
+     }},
+    {"--seed", "S", "seed of the noise, 0 to 18446744073709551615 (default 1)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseSeed(v, a.seed) ? nullptr : "a whole number from 0 to 18446744073709551615 is needed";
+     }},
+    {"--noise", "SIGMA", "standard deviation of the noise in inch (default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseNoise(v, a.noise) ? nullptr : "a number of inches, 0 or more, is needed";
+     }},
+    {"--turn", "exact|samples",
+     "each set-up turns the part by exactly 360/T degrees (default, the physical set-up), or by N/T whole samples "
+     "(what the separation assumes)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         if (v != "exact" && v != "samples")
+             return "exact or samples is needed";
+         a.exactTurn = v == "exact";
+         return nullptr;
+     }},
+    {"--truth", "FILE.json",
+     "also write the error curves put in, per sample, as JSON: angleErr (rad), partErr and spindleErr (inch)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         if (v.empty())
+             return "a file name is needed";
+         a.truthFile = v;
+         return nullptr;
+     }},
+};
+
+struct OptionList {
+    const OptionSpec* begin;
+    const OptionSpec* end;
+};
+
+template <std::size_t N>
+constexpr OptionList List(const OptionSpec (&specs)[N])
 {
-    switch (c) {
-    case Subcommand::Analyze:
-        return std::string(ANALYZE_HELP) + INPUT_OPTIONS;
-    case Subcommand::Report:
-        return std::string(REPORT_HELP) + INPUT_OPTIONS;
-    case Subcommand::Compensate:
-        return std::string(COMPENSATE_HELP) + INPUT_OPTIONS;
-    case Subcommand::Save:
-        return std::string(SAVE_HELP) + INPUT_OPTIONS;
-    case Subcommand::Export:
-        return std::string(EXPORT_HELP) + INPUT_OPTIONS;
-    case Subcommand::Synth:
-        return SYNTH_HELP;
-    case Subcommand::None:
-        break;
-    }
-    return GENERAL_HELP;
+    return {specs, specs + N};
 }
 
-// The option that names a subcommand's output file.
-std::string OutputOption(Subcommand c)
+struct SubcommandSpec {
+    Subcommand command;
+    const char* usage;    // after "quorvel "
+    const char* summary;  // the line of the general help
+    const char* description;
+    OptionList options;
+    const char* required;  // the option that must be given, or null
+    bool input;            // takes INPUT and the input options
+};
+
+const SubcommandSpec SUBCOMMANDS[] = {
+    {Subcommand::Analyze, "analyze INPUT [--json FILE|-] [input options]",
+     "print the text report, or all results as JSON",
+     "Loads INPUT and separates its errors. Without --json, prints the text report's six areas\n"
+     "(title, subtitle, upper-left, upper-right, lower-left, lower-right), each followed by an\n"
+     "empty line, then the calibration summary's lines. With --json, writes one JSON object to\n"
+     "FILE (\"-\": standard output): the\n"
+     "document's fields without their m_ prefix (strDataFile, strDate, strGageInfo,\n"
+     "strGratingInfo, nUnit, nPoints, nTraces, bDataLoaded; eccCos, eccSin, traceMean per trace;\n"
+     "partErr, spindleErr, angleErr, angleErrRaw per sample; angleCos, angleSin, spindleCos,\n"
+     "spindleSin, partCos, partSin per order 0 to 99; angleMax, angleMin, spindleMax, spindleMin,\n"
+     "partMax, partMin), textReport (title, subtitle, upperLeft, upperRight, lowerLeft,\n"
+     "lowerRight), plotCaptions (top to bottom) and quality (the uncertainty figures; null where\n"
+     "none could be computed). Lengths in inch, angles in radians, numbers in the shortest form\n"
+     "that reads back to the same double.\n",
+     List(ANALYZE_OPTIONS), nullptr, true},
+    {Subcommand::Report,
+     "report INPUT --pdf OUT.pdf [--kind plot|text|summary|both|all] [--paper a4|letter] [input options]",
+     "write the plot and/or text report, or the calibration summary, as PDF",
+     "Writes the reports as printed, one page each, portrait with 5 mm margins.\n", List(REPORT_OPTIONS), "--pdf",
+     true},
+    {Subcommand::Compensate, "compensate INPUT -o OUT [input options]", "write the compensation file",
+     "Writes the compensation file as Create Quorvel does: the negated angle error of every\n"
+     "sample in radians, single precision, in the packed record format of the trace files.\n"
+     "Prints \"Quorvel file successfully created!\".\n",
+     List(COMPENSATE_OPTIONS), "-o", true},
+    {Subcommand::Save, "save INPUT -o DOC.qvl [input options]", "write the measurement as a document file",
+     "Writes the measurement as a document file, as Save does: the data file, date, gage and\n"
+     "grating texts, unit, sample count, trace count, loaded flag and the raw samples.\n",
+     List(SAVE_OPTIONS), "-o", true},
+    {Subcommand::Export, "export INPUT --csv OUT.csv [input options]", "write the error curves per sample as CSV",
+     "Writes one row per sample, after a header row: sample index j (from 0), its angle\n"
+     "(j+1)*360/N in degrees, part and spindle error in microinches, angle error in microradians\n"
+     "and in arcseconds: the smoothed curves the plot report shows; then the angle error's\n"
+     "standard uncertainty in microradians and in arcseconds (empty where none is stated).\n",
+     List(EXPORT_OPTIONS), "--csv", true},
+    {Subcommand::Synth,
+     "synth --out DIR [--points N] [--traces T] [--unit inch|mm] [--seed S] [--noise SIGMA]\n"
+     "              [--turn exact|samples] [--truth FILE.json]",
+     "write a synthetic raw trace set",
+     "Writes a raw trace set that follows the measurement model of the error separation:\n"
+     "eccentricity turning with the part, a part form error, a spindle error and a grating\n"
+     "angle error of a few arcseconds, plus Gaussian noise. The files are DIR/ang000.dat and\n"
+     "the others named by the angle rule; DIR is created when missing. Prints the error curves\n"
+     "put in, so that `quorvel analyze DIR/ang000.dat --traces T --unit U` can be seen to give\n"
+     "them back.\n",
+     List(SYNTH_OPTIONS), "--out", false},
+};
+
+const char* const INPUT_GROUP = "Input options (what the Load Raw Data and gage dialogs would be given)";
+
+const SubcommandSpec* FindSubcommand(const std::string& name)
 {
-    switch (c) {
-    case Subcommand::Analyze:
-        return "--json";
-    case Subcommand::Report:
-        return "--pdf";
-    case Subcommand::Compensate:
-    case Subcommand::Save:
-        return "-o";
-    case Subcommand::Export:
-        return "--csv";
-    case Subcommand::Synth:
-    case Subcommand::None:
-        break;
+    for (const SubcommandSpec& s : SUBCOMMANDS) {
+        if (name == SubcommandName(s.command))
+            return &s;
     }
-    return {};
+    return nullptr;
 }
 
-bool TakesOption(Subcommand c, const std::string& name)
+std::string GeneralHelp()
 {
-    if (c == Subcommand::Synth) {
-        for (const char* o : {"--out", "--points", "--traces", "--unit", "--seed", "--noise", "--turn", "--truth"}) {
-            if (name == o)
-                return true;
+    std::string text =
+        "Usage: quorvel SUBCOMMAND INPUT [OPTIONS]\n"
+        "\n"
+        "The calibration of a rotary grating without a display: the desktop program's load, error\n"
+        "separation, reports, document file and compensation file, driven from arguments.\n"
+        "\n"
+        "Subcommands:\n";
+    for (const SubcommandSpec& s : SUBCOMMANDS) {
+        // The subcommand, INPUT and its output option: required, or else in brackets.
+        std::string usage = std::string(SubcommandName(s.command)) + (s.input ? " INPUT" : "");
+        const OptionSpec& out = *s.options.begin;
+        const std::string outText = std::string(out.name) + " " + out.placeholder;
+        usage += s.required ? " " + outText : " [" + outText + "]";
+        text += "  " + usage + std::string(usage.size() < 40 ? 40 - usage.size() : 1, ' ') + s.summary + "\n";
+    }
+    text +=
+        "\n"
+        "INPUT is a document file (\".qvl\") or the first raw trace file of a set; the other files\n"
+        "are named by the angle rule: the three characters before the last four become the angle\n"
+        "of the trace, (360 / T) * i degrees (ang000.dat, ang045.dat, ... ang315.dat for 8 traces).\n"
+        "\n"
+        "Exit status: 0 done; 1 failed: the program's messages on standard error, one per line,\n"
+        "and nothing written; 2 usage error.\n"
+        "\n"
+        "  quorvel SUBCOMMAND --help    the options of one subcommand\n"
+        "  quorvel --version            the program's version\n";
+    return text;
+}
+
+// A subcommand's help: its usage and description, then the option groups as CLI11 lays them out.
+class SubcommandHelp : public CLI::Formatter {
+public:
+    explicit SubcommandHelp(const SubcommandSpec& spec) : m_spec(spec) { column_width(26); }
+
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override
+    {
+        return std::string("Usage: quorvel ") + m_spec.usage + "\n\n" + m_spec.description + make_groups(app, mode);
+    }
+
+private:
+    const SubcommandSpec& m_spec;
+};
+
+void AddOptions(CLI::App& app, OptionList list, const char* group)
+{
+    for (const OptionSpec* o = list.begin; o != list.end; ++o) {
+        app.add_option(o->name, o->help)
+            ->type_name(o->placeholder)
+            ->group(group)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+}
+
+const OptionSpec* FindOption(const SubcommandSpec& spec, const std::string& name)
+{
+    for (const OptionList list : {spec.options, spec.input ? List(INPUT_OPTIONS) : OptionList{nullptr, nullptr}}) {
+        for (const OptionSpec* o = list.begin; o != list.end; ++o) {
+            if (name == o->name)
+                return o;
         }
-        return false;
     }
-    for (const char* o : {"--traces", "--unit", "--gage", "--grating"}) {
-        if (name == o)
-            return true;
-    }
-    return name == OutputOption(c) || (c == Subcommand::Report && (name == "--kind" || name == "--paper"));
+    return nullptr;
 }
 
-// Stores the value of an option the subcommand takes; the reason when the value is not one.
-std::string ApplyOption(ToolArguments& a, const std::string& name, const std::string& value)
+// Reads the arguments after the subcommand; the reason of a usage error, or empty.
+std::string ParseSubcommandArguments(const SubcommandSpec& spec, std::vector<std::string> args,
+                                     ParsedCommandLine& result)
 {
-    const auto bad = [&](const char* what) { return "invalid " + name + " '" + value + "': " + what; };
-    if (a.command == Subcommand::Synth) {
-        if (name == "--out") {
-            if (value.empty())
-                return bad("a folder is needed");
-            a.outDir = value;
-        } else if (name == "--points") {
-            if (!ParseInt(value, a.points) || a.points < 1 || a.points > 7200)
-                return bad("a whole number from 1 to 7200 is needed");
-        } else if (name == "--traces") {
-            if (!ParseInt(value, a.synthTraces) || a.synthTraces < 1 || a.synthTraces > 36)
-                return bad("a whole number from 1 to 36 is needed");
-        } else if (name == "--unit") {
-            if (!ParseUnit(value, a.synthUnit))
-                return bad("inch or mm is needed");
-        } else if (name == "--seed") {
-            if (!ParseSeed(value, a.seed))
-                return bad("a whole number from 0 to 18446744073709551615 is needed");
-        } else if (name == "--noise") {
-            if (!ParseNoise(value, a.noise))
-                return bad("a number of inches, 0 or more, is needed");
-        } else if (name == "--turn") {
-            if (value != "exact" && value != "samples")
-                return bad("exact or samples is needed");
-            a.exactTurn = value == "exact";
-        } else if (name == "--truth") {
-            if (value.empty())
-                return bad("a file name is needed");
-            a.truthFile = value;
+    ToolArguments& a = result.args;
+    // After "--" every argument is positional; CLI11 reads only what comes before.
+    std::vector<std::string> positional;
+    const auto mark = std::find(args.begin(), args.end(), "--");
+    std::vector<std::string> afterMark;
+    if (mark != args.end()) {
+        afterMark.assign(mark + 1, args.end());
+        args.erase(mark, args.end());
+    }
+
+    // "--name=" gives an empty value, which CLI11 would take as no value at all.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() > 3 && args[i].compare(0, 2, "--") == 0 && args[i].back() == '=' &&
+            args[i].find('=') == args[i].size() - 1) {
+            args[i].pop_back();
+            args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
+            ++i;
         }
+    }
+
+    CLI::App app;
+    app.formatter(std::make_shared<SubcommandHelp>(spec));
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.allow_extras();  // unknown options and positionals are told apart below
+    AddOptions(app, spec.options, "Options");
+    if (spec.input)
+        AddOptions(app, List(INPUT_OPTIONS), INPUT_GROUP);
+
+    std::reverse(args.begin(), args.end());
+    try {
+        app.parse(args);
+    } catch (const CLI::CallForHelp&) {
+        result.exitCode = 0;
+        result.text = app.help();
         return {};
+    } catch (const CLI::ArgumentMismatch& e) {
+        // "NAME: 1 required TYPE missing": an option at the end without its value.
+        const std::string what = e.what();
+        return what.substr(0, what.find(':')) + " needs a value";
+    } catch (const CLI::ParseError& e) {
+        return e.what();
     }
-    if (name == "--traces") {
-        if (!ParseInt(value, a.traces))
-            return bad("a whole number is needed");
-        a.loadOptionsGiven = true;
-    } else if (name == "--unit") {
-        if (!ParseUnit(value, a.unit))
-            return bad("inch or mm is needed");
-        a.loadOptionsGiven = true;
-    } else if (name == "--gage") {
-        a.gage = value;
-    } else if (name == "--grating") {
-        a.grating = value;
-    } else if (name == "--kind") {
-        if (value == "plot")
-            a.pages = PdfPages::Plot;
-        else if (value == "text")
-            a.pages = PdfPages::Text;
-        else if (value == "both")
-            a.pages = PdfPages::Both;
-        else if (value == "summary")
-            a.pages = PdfPages::Summary;
-        else if (value == "all")
-            a.pages = PdfPages::All;
-        else
-            return bad("plot, text, summary, both or all is needed");
-    } else if (name == "--paper") {
-        if (value == "a4")
-            a.paper = PdfPaper::A4;
-        else if (value == "letter")
-            a.paper = PdfPaper::Letter;
-        else
-            return bad("a4 or letter is needed");
-    } else {  // the output file
-        if (value.empty())
-            return bad("a file name is needed");
-        a.output = value;
-    }
-    return {};
-}
 
-// What is missing or contradictory once every argument was read.
-std::string Check(const ToolArguments& a, const std::vector<std::string>& positional)
-{
-    if (a.command == Subcommand::Synth) {
+    for (const std::string& rest : app.remaining()) {
+        if (rest.size() > 1 && rest[0] == '-')
+            return "unknown option '" + rest.substr(0, rest.find('=')) + "'";
+        positional.push_back(rest);
+    }
+    positional.insert(positional.end(), afterMark.begin(), afterMark.end());
+
+    // The values in the order they were given, each checked by its option.
+    std::map<const CLI::Option*, std::size_t> taken;
+    for (const CLI::Option* option : app.parse_order()) {
+        const std::size_t k = taken[option]++;
+        if (k >= option->results().size())
+            continue;
+        const std::string& value = option->results()[k];
+        const OptionSpec* spec_ = FindOption(spec, option->get_name());
+        if (!spec_)
+            continue;
+        if (const char* needed = spec_->apply(a, value))
+            return "invalid " + std::string(spec_->name) + " '" + value + "': " + needed;
+    }
+
+    // What is missing or contradictory once every argument was read.
+    if (!spec.input) {
         if (!positional.empty())
             return "unexpected argument '" + positional.front() + "'";
         if (a.outDir.empty())
@@ -317,57 +430,12 @@ std::string Check(const ToolArguments& a, const std::vector<std::string>& positi
         return "INPUT is required";
     if (positional.size() > 1)
         return "only one INPUT can be given, not also '" + positional[1] + "'";
-    if (a.command != Subcommand::Analyze && a.output.empty())
-        return OutputOption(a.command) + " is required";
+    if (spec.required && a.output.empty())
+        return std::string(spec.required) + " is required";
     if (a.loadOptionsGiven && IsDocumentInput(positional.front()))
         return "--traces and --unit apply to raw trace files, not to a document";
+    a.input = positional.front();
     return {};
-}
-
-// Reads the arguments after the subcommand; the reason of a usage error, or empty.
-std::string ParseSubcommandArguments(const std::vector<std::string>& args, ParsedCommandLine& result)
-{
-    ToolArguments& a = result.args;
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            result.exitCode = 0;
-            result.text = HelpOf(a.command);
-            return {};
-        }
-        std::string name = arg;
-        std::string value;
-        const std::size_t eq = arg.find('=');
-        const bool inlineValue = arg.compare(0, 2, "--") == 0 && eq != std::string::npos;
-        if (inlineValue) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        if (!TakesOption(a.command, name))
-            return "unknown option '" + name + "'";
-        if (!inlineValue) {
-            if (i + 1 >= args.size())
-                return name + " needs a value";
-            value = args[++i];
-        }
-        const std::string why = ApplyOption(a, name, value);
-        if (!why.empty())
-            return why;
-    }
-    const std::string why = Check(a, positional);
-    if (why.empty() && !positional.empty())
-        a.input = positional.front();
-    return why;
 }
 
 }  // namespace
@@ -419,7 +487,7 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
     const std::string& first = args.front();
     if (first == "--help" || first == "-h") {
         result.exitCode = 0;
-        result.text = HelpOf(Subcommand::None);
+        result.text = GeneralHelp();
         return result;
     }
     if (first == "--version") {
@@ -427,10 +495,11 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
         result.text = std::string("quorvel ") + QUORVEL_VERSION + "\n";
         return result;
     }
-    result.args.command = SubcommandNamed(first);
-    if (result.args.command == Subcommand::None)
+    const SubcommandSpec* spec = FindSubcommand(first);
+    if (!spec)
         return usage("quorvel: ", "unknown subcommand '" + first + "'", "quorvel --help");
-    const std::string why = ParseSubcommandArguments(args, result);
+    result.args.command = spec->command;
+    const std::string why = ParseSubcommandArguments(*spec, std::vector<std::string>(args.begin() + 1, args.end()), result);
     if (!why.empty())
         return usage("quorvel " + first + ": ", why, "quorvel " + first + " --help");
     return result;

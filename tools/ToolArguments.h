@@ -1,7 +1,7 @@
 // The quorvel command line: one subcommand, its INPUT and its options, or why not.
 #pragma once
 
-#include "Operator.h"
+#include "document/Operator.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 // quorvel: the command-line program.
-#include "Subcommands.h"
-#include "ToolArguments.h"
+#include "tools/Subcommands.h"
+#include "tools/ToolArguments.h"
 
 #include <cstdio>
 

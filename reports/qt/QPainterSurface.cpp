@@ -1,4 +1,4 @@
-#include "QPainterSurface.h"
+#include "reports/qt/QPainterSurface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,8 +4,8 @@
 // page), and the painter's own transform is left as the caller set it.
 #pragma once
 
-#include "MappedSurface.h"
-#include "SurfaceObjects.h"
+#include "reports/MappedSurface.h"
+#include "reports/SurfaceObjects.h"
 
 #include <QFont>
 #include <QPen>

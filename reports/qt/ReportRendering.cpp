@@ -1,14 +1,14 @@
-#include "ReportRendering.h"
+#include "reports/qt/ReportRendering.h"
 
-#include "QPainterSurface.h"
-#include "QuorvelwDoc.h"
+#include "reports/qt/QPainterSurface.h"
+#include "analysis/QuorvelwDoc.h"
+#include "formats/AtomicFile.h"
 
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
@@ -46,17 +46,6 @@ DeviceDescription DescribePage(const QPagedPaintDevice& device)
     d.widthMm = mm.width();
     d.heightMm = mm.height();
     d.printing = true;
-    return d;
-}
-
-DeviceDescription DescribePaintDevice(const QPaintDevice& device, bool printing)
-{
-    DeviceDescription d;
-    d.widthPixels = device.width();
-    d.heightPixels = device.height();
-    d.widthMm = device.width() / static_cast<double>(device.logicalDpiX()) * MM_PER_INCH;
-    d.heightMm = device.height() / static_cast<double>(device.logicalDpiY()) * MM_PER_INCH;
-    d.printing = printing;
     return d;
 }
 
@@ -118,16 +107,11 @@ RenderResult WriteReportPdf(const std::string& path, const CQuorvelwDoc& doc,
     if (pdf.isEmpty())
         return {false, "Can't make the PDF"};
 
-    QSaveFile file(QString::fromUtf8(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, "Can't write " + path + ": " + file.errorString().toStdString()};
-    if (file.write(pdf) != pdf.size()) {
-        const std::string why = file.errorString().toStdString();
-        file.cancelWriting();
+    // The same writer as every other file: a temporary file that replaces path when whole, a
+    // device or pipe (standard output) written in place.
+    std::string why;
+    if (!WriteFileAtomically(path, pdf.constData(), static_cast<std::size_t>(pdf.size()), &why))
         return {false, "Can't write " + path + ": " + why};
-    }
-    if (!file.commit())
-        return {false, "Can't write " + path + ": " + file.errorString().toStdString()};
     return {true, {}};
 }
 

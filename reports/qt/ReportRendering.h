@@ -2,9 +2,9 @@
 // PDF export and the command-line tool all draw through.
 #pragma once
 
-#include "DeviceDescription.h"
-#include "Report.h"
-#include "ReportPage.h"
+#include "reports/DeviceDescription.h"
+#include "reports/Report.h"
+#include "reports/ReportPage.h"
 
 #include <QImage>
 
@@ -13,7 +13,6 @@
 
 class CQuorvelwDoc;
 class QPagedPaintDevice;
-class QPaintDevice;
 class QPainter;
 class QScreen;
 
@@ -22,8 +21,6 @@ class QScreen;
 DeviceDescription DescribeScreen(const QScreen& screen);
 // A printer, preview printer or PDF writer: its printable area, printing.
 DeviceDescription DescribePage(const QPagedPaintDevice& device);
-// Any other device (an image, say), from its own size and resolution.
-DeviceDescription DescribePaintDevice(const QPaintDevice& device, bool printing);
 
 // Draws one report through a painter already active on the output device; nothing when the
 // document holds no results to show. For a window, pass DescribeScreen and the scroll position.
@@ -45,8 +42,8 @@ RenderResult RenderReportPages(QPagedPaintDevice& device, const CQuorvelwDoc& do
 enum class PaperSize { A4, Letter };
 
 // Writes the pages to a PDF file, portrait, 5 mm margins. The file appears only when all of
-// it could be written: the PDF is made in memory and written to a temporary file in the same
-// folder, which then replaces the target. Refuses a document without results.
+// it could be written: the PDF is made in memory and written through WriteFileAtomically (a
+// temporary file in the same folder, which then replaces the target; a device in place). Refuses a document without results.
 RenderResult WriteReportPdf(const std::string& path, const CQuorvelwDoc& doc,
                             const std::vector<ReportKind>& pages, PaperSize paper = PaperSize::A4);
 

@@ -1,5 +1,5 @@
-#include "LiteralReference.h"
-#include "QuorvelwDoc.h"
+#include "tests/analysis/LiteralReference.h"
+#include "analysis/QuorvelwDoc.h"
 
 #include <gtest/gtest.h>
 

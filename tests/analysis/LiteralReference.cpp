@@ -1,4 +1,4 @@
-#include "LiteralReference.h"
+#include "tests/analysis/LiteralReference.h"
 
 #include <cmath>
 #include <vector>

@@ -2,7 +2,7 @@
 // through a scratch copy): the reference the fast implementation is checked against.
 #pragma once
 
-#include "QuorvelwDoc.h"
+#include "analysis/QuorvelwDoc.h"
 
 void LiteralFourierCoef(const double* data, int n, int order, double* cosCoef, double* sinCoef);
 void LiteralRotateArray(double* data, int n, int shift);

@@ -1,7 +1,7 @@
 // The analysis runs on the document's fixed tables: not one heap allocation per run. The only
 // allocations are the transform plans, made with malloc once per sample count and process.
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <gtest/gtest.h>
 

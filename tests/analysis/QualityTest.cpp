@@ -1,8 +1,8 @@
 // The quality figures against measurements with a known truth: the stated uncertainty must
 // cover the real error as often as a standard uncertainty should, no more and no less.
-#include "Quality.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/Quality.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LiteralReference.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "tests/analysis/LiteralReference.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <gtest/gtest.h>
 

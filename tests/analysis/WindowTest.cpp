@@ -1,8 +1,8 @@
 // The windows of the angle-error estimation, pinned to their formulas with numbers worked
 // out by hand, and the smoothing's cut between order 30 and order 31.
-#include "AnalysisInternal.h"
-#include "QuorvelwDoc.h"
-#include "SyntheticMeasurement.h"
+#include "analysis/AnalysisInternal.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/SyntheticMeasurement.h"
 
 #include <gtest/gtest.h>
 

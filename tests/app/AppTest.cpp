@@ -1,15 +1,16 @@
 // The desktop program driven as an operator would: real main window, real dialogs, answered
 // from a timer under the offscreen platform.
-#include "CGageInfoDlg.h"
-#include "CMainFrame.h"
-#include "CQuorvelwApp.h"
-#include "CQuorvelwView.h"
-#include "CRawDataDlg.h"
-#include "CommandLine.h"
-#include "ModalScript.h"
-#include "QuorvelwDoc.h"
-#include "TempFolder.h"
-#include "TraceSets.h"
+#include "app/CGageInfoDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CQuorvelwApp.h"
+#include "app/CQuorvelwView.h"
+#include "app/CRawDataDlg.h"
+#include "app/CommandLine.h"
+#include "tests/app/ModalScript.h"
+#include "document/MeasurementDocument.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TraceSets.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,12 @@ ModalScript::Answer LoadDialog(const QString& firstFile, const QString& traces =
     };
 }
 
-int PdfPageCount(const QString& path)
+int PdfFilePages(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray data = f.readAll();
-    // Page objects, not the page tree ("/Type /Pages").
-    return data.count("/Type /Page\n") + data.count("/Type /Page ") + data.count("/Type /Page>") +
-           data.count("/Type /Page/");
+    return PdfPageCount(f.readAll().toStdString());
 }
 
 class App : public ::testing::Test {
@@ -127,7 +125,7 @@ TEST_F(App, WholeCalibration)
     Act(*app, ID_FILE_NEW)->trigger();
     ASSERT_TRUE(script.Done());
     EXPECT_TRUE(script.messages.isEmpty()) << script.messages.join('|').toStdString();
-    CQuorvelwDoc& doc = app->Doc();
+    MeasurementDocument& doc = app->Doc();
     ASSERT_EQ(doc.m_bDataLoaded, 1);
     EXPECT_EQ(doc.m_nTraces, 8);
     EXPECT_EQ(doc.m_nPoints, 720);
@@ -298,12 +296,12 @@ TEST_F(App, PrintPreviewAndPdfPrinterGiveOnePage)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(File("printed.pdf"));
     Act(*app, ID_FILE_PRINT_DIRECT)->trigger();
-    EXPECT_EQ(PdfPageCount(File("printed.pdf")), 1);
+    EXPECT_EQ(PdfFilePages(File("printed.pdf")), 1);
 
     script.ThenFile(File("export.pdf"));
     Act(*app, ID_FILE_EXPORT_PDF)->trigger();
     ASSERT_TRUE(script.Done());
-    EXPECT_EQ(PdfPageCount(File("export.pdf")), 1);
+    EXPECT_EQ(PdfFilePages(File("export.pdf")), 1);
     EXPECT_EQ(script.unexpected, 0);
 }
 
@@ -322,7 +320,7 @@ TEST_F(App, CalibrationSummaryShowsPrintsAndGivesWayToTheReport)
     script.Then(LoadDialog(File("ang000.dat")));
     Act(*app, ID_FILE_NEW)->trigger();
     ASSERT_TRUE(script.Done());
-    CQuorvelwDoc& doc = app->Doc();
+    MeasurementDocument& doc = app->Doc();
     ASSERT_EQ(doc.m_bDataLoaded, 1);
     ASSERT_TRUE(doc.m_quality.valid);
     CQuorvelwView* view = app->Frame()->View();
@@ -338,7 +336,7 @@ TEST_F(App, CalibrationSummaryShowsPrintsAndGivesWayToTheReport)
     script.ThenFile(File("summary.pdf"));
     Act(*app, ID_FILE_EXPORT_PDF)->trigger();
     ASSERT_TRUE(script.Done());
-    EXPECT_EQ(PdfPageCount(File("summary.pdf")), 1);
+    EXPECT_EQ(PdfFilePages(File("summary.pdf")), 1);
 
     Act(*app, ID_REPORT)->trigger();
     EXPECT_EQ(doc.m_nReportMode, 1);

@@ -2,19 +2,19 @@
 // that fit, fields that show their start, window and preview sizes that are remembered,
 // printer set-up and page ranges, file filters, the recent-file list, the lock-key
 // indicators and the data export.
-#include "CAboutDlg.h"
-#include "CGageInfoDlg.h"
-#include "CMainFrame.h"
-#include "CPrintSetupDlg.h"
-#include "CQuorvelwApp.h"
-#include "CQuorvelwView.h"
-#include "CRawDataDlg.h"
-#include "DialogTemplate.h"
-#include "ModalScript.h"
-#include "Operator.h"
-#include "QtOperator.h"
-#include "QuorvelwDoc.h"
-#include "TempFolder.h"
+#include "app/CAboutDlg.h"
+#include "app/CGageInfoDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CPrintSetupDlg.h"
+#include "app/CQuorvelwApp.h"
+#include "app/CQuorvelwView.h"
+#include "app/CRawDataDlg.h"
+#include "app/DialogTemplate.h"
+#include "tests/app/ModalScript.h"
+#include "document/Operator.h"
+#include "app/QtOperator.h"
+#include "document/MeasurementDocument.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ModalScript.h"
+#include "tests/app/ModalScript.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -63,10 +63,3 @@ void ModalScript::ThenFile(const QString& path)
     });
 }
 
-void ModalScript::ThenCancel()
-{
-    Then([](QWidget* w) {
-        if (auto* dlg = qobject_cast<QDialog*>(w))
-            dlg->reject();
-    });
-}

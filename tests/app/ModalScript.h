@@ -22,7 +22,6 @@ public:
     // Answers for the common cases.
     void ThenMessage();                        // record the text, press OK
     void ThenFile(const QString& path);         // a file dialog: choose path
-    void ThenCancel();                          // reject whatever it is
 
     QStringList messages;        // texts of the message boxes, in order
     int unexpected = 0;          // modal widgets that had no answer (rejected)

@@ -1,11 +1,11 @@
 // The disk fills while a document or a compensation file is written: the operator is told,
 // the file that was there keeps its bytes, no part of the new file is left, and the document
 // keeps its changes to be saved once there is room.
-#include "DocumentCommands.h"
-#include "FullDisk.h"
-#include "MeasurementTest.h"
-#include "DocumentState.h"
-#include "TraceFile.h"
+#include "document/DocumentCommands.h"
+#include "tests/support/FullDisk.h"
+#include "tests/support/MeasurementTest.h"
+#include "tests/support/DocumentState.h"
+#include "formats/TraceFile.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(DiskFullTest, SavingADocument)
     EXPECT_TRUE(OnFileSave(*doc, op));
     EXPECT_TRUE(op.events.empty());
     EXPECT_FALSE(doc->IsModified());
-    auto reopened = std::make_unique<CQuorvelwDoc>();
+    auto reopened = std::make_unique<MeasurementDocument>();
     ScriptedOperator quiet;
     ASSERT_TRUE(OnOpenDocument(*reopened, quiet, path));
     EXPECT_EQ(reopened->m_strGageInfo, "gage after the save");

@@ -1,7 +1,7 @@
 // A ".qvl" whose length prefixes or counts claim far more than the file holds is refused
 // before anything of that size is allocated. Every allocation is counted while it is opened.
-#include "DocumentState.h"
-#include "MeasurementTest.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -41,19 +41,6 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
-void PutLE(Bytes& b, std::uint64_t v, int n)
-{
-    for (int k = 0; k < n; ++k)
-        b.push_back(std::uint8_t(v >> (8 * k)));
-}
-
-Bytes Text(const std::string& s)
-{
-    Bytes b{std::uint8_t(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
-    return b;
-}
-
 Bytes Long32(std::uint32_t length)  // 0xFF 0xFFFF, then the 32-bit length
 {
     Bytes b{0xFF, 0xFF, 0xFF};
@@ -63,11 +50,7 @@ Bytes Long32(std::uint32_t length)  // 0xFF 0xFFFF, then the 32-bit length
 
 Bytes File(const std::vector<Bytes>& texts, std::int32_t n, std::int32_t t, std::size_t sampleBytes)
 {
-    Bytes b;
-    for (const Bytes& s : texts)
-        b.insert(b.end(), s.begin(), s.end());
-    for (const std::int32_t v : {0, n, t, 1})
-        PutLE(b, std::uint32_t(v), 4);
+    Bytes b = DocumentFileBytes(texts, 0, n, t, 1, {});
     b.resize(b.size() + sampleBytes, 0x3F);
     return b;
 }
@@ -84,7 +67,7 @@ std::vector<Claim> Claims()
     Bytes wide{0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF};  // a wide text of 2^32 - 1 units: 8 GB
     PutLE(wide, 0xFFFFFFFFu, 4);
     Bytes wide16{0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF};  // 65533 units, 128 kB
-    const Bytes s = Text("x");
+    const Bytes s = ShortText("x");
     return {
         {"FirstTextOf4GB", File({Long32(0xFFFFFFF0u), s, s, s}, 8, 8, 512)},
         {"LastTextOf4GB", File({s, s, s, Long32(0xFFFFFFFFu)}, 8, 8, 512)},
@@ -119,7 +102,7 @@ TEST_P(HugeClaim, IsRefusedWithoutAllocatingIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HugeClaim, ::testing::ValuesIn(Claims()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MeasurementTest, ALongTextThatIsThereIsRead)
 {
@@ -130,7 +113,7 @@ TEST_F(MeasurementTest, ALongTextThatIsThereIsRead)
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 8; ++j)
             samples[std::size_t(i * 8 + j)] = FixtureSample(i, j, 4, 8);
-    Bytes bytes = File({Text("f"), Text("d"), text, Text("r")}, 4, 8, 0);
+    Bytes bytes = File({ShortText("f"), ShortText("d"), text, ShortText("r")}, 4, 8, 0);
     for (const double v : samples) {
         std::uint64_t bits;
         std::memcpy(&bits, &v, 8);

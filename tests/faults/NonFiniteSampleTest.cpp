@@ -1,9 +1,9 @@
 // Samples that are not finite numbers, in a trace file or in a document file: the analysis
 // refuses the measurement, so nothing is drawn and no compensation file is written.
-#include "DocumentCommands.h"
-#include "DocumentState.h"
-#include "MeasurementTest.h"
-#include "TraceFile.h"
+#include "document/DocumentCommands.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/MeasurementTest.h"
+#include "formats/TraceFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(Values, NonFiniteSample,
                          ::testing::Values(Value{"NaN", std::numeric_limits<double>::quiet_NaN()},
                                            Value{"PlusInfinity", std::numeric_limits<double>::infinity()},
                                            Value{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

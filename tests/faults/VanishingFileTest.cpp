@@ -1,8 +1,8 @@
 // Files that change under the program between two reads: a trace file that is gone or spoilt
 // at the next Load Raw Data, a document file overwritten with garbage while it is open.
-#include "DocumentCommands.h"
-#include "DocumentState.h"
-#include "MeasurementTest.h"
+#include "document/DocumentCommands.h"
+#include "tests/support/DocumentState.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ TEST_P(TraceFileSpoilt, BetweenTwoLoads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TraceFileSpoilt, ::testing::ValuesIn(Spoils()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct Garbage {
     const char* name;
@@ -133,13 +133,13 @@ TEST_P(DocumentTurnedToGarbage, NextOpenRefusesItAndTheMeasurementStays)
 
     // Save puts the measurement back in place of the garbage.
     EXPECT_TRUE(OnFileSave(*doc, op));
-    auto reopened = std::make_unique<CQuorvelwDoc>();
+    auto reopened = std::make_unique<MeasurementDocument>();
     ScriptedOperator quiet;
     ASSERT_TRUE(OnOpenDocument(*reopened, quiet, path));
     EXPECT_EQ(DocumentState(*reopened).results, shown.results);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentTurnedToGarbage, ::testing::ValuesIn(Garbages()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,15 +1,13 @@
 // A PDF that cannot be written whole: the disk fills part-way, or the measurement holds
 // samples that are not numbers. The operator is told, an older PDF keeps its bytes and no
 // part of the new one is left.
-#include "DeviceDescription.h"
-#include "DocumentFramework.h"
-#include "FullDisk.h"
-#include "QuorvelwDoc.h"
-#include "ReportRendering.h"
-#include "ScriptedOperator.h"
-#include "TempFolder.h"
-#include "TraceFile.h"
-#include "TraceSets.h"
+#include "reports/DeviceDescription.h"
+#include "document/DocumentFramework.h"
+#include "tests/support/FullDisk.h"
+#include "document/MeasurementDocument.h"
+#include "reports/qt/ReportRendering.h"
+#include "formats/TraceFile.h"
+#include "tests/support/MeasurementTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +16,10 @@
 
 namespace {
 
-class PdfFaultTest : public ::testing::Test {
+class PdfFaultTest : public MeasurementTest {
 protected:
-    PdfFaultTest() : doc(std::make_unique<CQuorvelwDoc>()), disk(dir.path() / "disk")
-    {
-        StartUp(*doc, op, "");
-        WriteTraceSet(dir.File("ang000.dat"), 8, 720);
-        op.AcceptRawData(dir.File("ang000.dat"), 8);
-        OnFileNew(*doc, op);
-    }
+    PdfFaultTest() : disk(dir.path() / "disk") { Load(8, 720); }
 
-    TempFolder dir;
-    ScriptedOperator op;
-    std::unique_ptr<CQuorvelwDoc> doc;
     FullDisk disk;
 };
 

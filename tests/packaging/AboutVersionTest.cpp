@@ -1,5 +1,5 @@
 // The About box shows the version the build carries: the project's version number.
-#include "CAboutDlg.h"
+#include "app/CAboutDlg.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "DeviceDescription.h"
-#include "PlotReport.h"
-#include "RecordingSurface.h"
-#include "ReportDocuments.h"
+#include "reports/DeviceDescription.h"
+#include "reports/PlotReport.h"
+#include "tests/support/RecordingSurface.h"
+#include "tests/support/ReportDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,9 @@ struct Box {
     LPoint topLeft;
     LPoint bottomRight;
 };
+
+constexpr std::size_t GRID_LINES = 11 + 37;  // 10 divisions across, 36 along
+constexpr std::size_t CENTRE_LINES = 2;
 
 // One plot as it reached the surface: its curve's line-tos, its grid and centre lines.
 struct DrawnPlot {
@@ -51,10 +54,23 @@ DrawnReport Draw(const DeviceDescription& device, const CQuorvelwDoc& doc, Recor
             if (r.plots.empty() || !r.plots.back().grid.empty())
                 r.plots.emplace_back();
             r.plots.back().curve.push_back(c);
+        } else if (r.plots.empty()) {
+            ADD_FAILURE() << "a grid or centre line before the first curve: the drawing order changed";
+            return {};
         } else if (c.pen.width == 1) {
             r.plots.back().grid.push_back(c);
         } else {
             r.plots.back().centre.push_back(c);
+        }
+    }
+    // Every plot is a curve, then its grid, then its centre lines; anything else leaves no plots,
+    // so the tests' size checks fail before they index into a plot.
+    for (const DrawnPlot& plot : r.plots) {
+        if (plot.curve.empty() || plot.grid.size() != GRID_LINES || plot.centre.size() != CENTRE_LINES) {
+            ADD_FAILURE() << "a plot of " << plot.curve.size() << " curve, " << plot.grid.size() << " grid and "
+                          << plot.centre.size() << " centre lines: the drawing order changed";
+            r.plots.clear();
+            break;
         }
     }
     return r;
@@ -80,8 +96,8 @@ TEST(PlotReport, ThreeRuledBoxesWithHeavierCentreLines)
             SCOPED_TRACE(k);
             const DrawnPlot& plot = r.plots[k];
             EXPECT_EQ(plot.curve.front().pen.colour, colours[k]);
-            ASSERT_EQ(plot.grid.size(), 11u + 37u);
-            ASSERT_EQ(plot.centre.size(), 2u);
+            ASSERT_EQ(plot.grid.size(), GRID_LINES);
+            ASSERT_EQ(plot.centre.size(), CENTRE_LINES);
             // The box spans the curve from its first to its last sample.
             const int left = plot.curve.front().point.x;
             const int right = plot.curve.back().point.x;
@@ -117,19 +133,34 @@ TEST(PlotReport, ThreeRuledBoxesWithHeavierCentreLines)
     }
 }
 
-TEST(PlotReport, ScreenBoxesAtTheirNominalPlace)
+TEST(PlotReport, BoxesAtTheirNominalPlaceOnScreenAndInPrint)
 {
-    // 1920 x 1080 at 96 dpi: VERTSIZE 286 mm, so the half height is 2648.36 units; the curve
-    // runs from pixel 192 (5080 units) to pixel 1723 (45588 units) for 360 samples.
-    const auto r = Draw(Display1920x1080(), *CurveDocument(360));
-    ASSERT_EQ(r.plots.size(), 3u);
-    const Box expected[] = {{{5080, -2151}, {45588, -7448}},
-                            {{5080, -9351}, {45588, -14648}},
-                            {{5080, -16551}, {45588, -21848}}};
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(r.plots[k].grid[0].from, expected[k].topLeft);
-        EXPECT_EQ(r.plots[k].grid[11].point.y, expected[k].bottomRight.y);
-        EXPECT_EQ(r.plots[k].grid[0].point.x, expected[k].bottomRight.x);
+    struct Case {
+        const char* device;
+        DeviceDescription description;
+        Box boxes[3];
+    };
+    const Case cases[] = {
+        // 1920 x 1080 at 96 dpi: VERTSIZE 286 mm, so the half height is 2648.36 units; the curve
+        // runs from pixel 192 (5080 units) to pixel 1723 (45588 units) for 360 samples.
+        {"screen",
+         Display1920x1080(),
+         {{{5080, -2151}, {45588, -7448}}, {{5080, -9351}, {45588, -14648}}, {{5080, -16551}, {45588, -21848}}}},
+        // A4 at 600 dpi less 5 mm borders: VERTSIZE 287 mm, so the half height is 2657.62 units;
+        // 200 mm across, the curve runs from 1998 to 17955 units for 360 samples.
+        {"print",
+         A4PrinterAt600Dpi(),
+         {{{1998, -2142}, {17955, -7457}}, {{1998, -9342}, {17955, -14657}}, {{1998, -16542}, {17955, -21857}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const auto r = Draw(c.description, *CurveDocument(360));
+        ASSERT_EQ(r.plots.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(r.plots[k].grid[0].from, c.boxes[k].topLeft);
+            EXPECT_EQ(r.plots[k].grid[11].point.y, c.boxes[k].bottomRight.y);
+            EXPECT_EQ(r.plots[k].grid[0].point.x, c.boxes[k].bottomRight.x);
+        }
     }
 }
 
@@ -139,7 +170,7 @@ TEST(PlotReport, CurveHasOnePointPerSampleAndItsLargerExtremeTouchesTheBox)
         SCOPED_TRACE(n);
         const auto doc = CurveDocument(n);
         const auto r = Draw(Display1920x1080(), *doc);
-        ASSERT_EQ(r.plots.size(), n == 1 ? 3u : 3u);
+        ASSERT_EQ(r.plots.size(), 3u);
         for (int k = 0; k < 3; ++k) {
             const DrawnPlot& plot = r.plots[k];
             ASSERT_EQ(plot.curve.size(), static_cast<size_t>(n));
@@ -181,21 +212,12 @@ TEST(PlotReport, CaptionsGiveTheirExtremesAndTheValueOfADivision)
     EXPECT_EQ(r.texts[3].text, "part error (uin): max=  4.00, min=-10.00, p-p= 14.00 (2.000000 uin/div)");
     EXPECT_EQ(r.texts[4].text, "spindle error (uin): max=  2.00, min= -2.00, p-p=  4.00 (0.400000 uin/div)");
     // Each caption is centred in a 5 mm band right above its box.
+    ASSERT_EQ(r.plots.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         const int top = r.plots[k].grid[0].from.y;
         EXPECT_EQ(r.texts[2 + k].rect, (LRect{0, top + 500, 50800, top}));
         EXPECT_EQ(r.texts[2 + k].flags, DT_CENTER | DT_VCENTER);
     }
-}
-
-FontDescription Face(int height, int width, int weight)
-{
-    FontDescription f;
-    f.height = height;
-    f.width = width;
-    f.weight = weight;
-    f.faceName = "Courier New Bold";
-    return f;
 }
 
 TEST(PlotReport, BlueTitleAndHeaderWithScreenOrPrintFonts)
@@ -207,8 +229,8 @@ TEST(PlotReport, BlueTitleAndHeaderWithScreenOrPrintFonts)
         int width, height;
         FontDescription title, text;
     };
-    for (const Case& c : {Case{"screen", Display1920x1080(), 50800, 28575, Face(600, 300, 900), Face(500, 300, 400)},
-                          Case{"print", A4PrinterAt600Dpi(), 20000, 28700, Face(500, 280, 900), Face(350, 180, 400)}}) {
+    for (const Case& c : {Case{"screen", Display1920x1080(), 50800, 28575, ReportFace(600, 300, 900), ReportFace(500, 300, 400)},
+                          Case{"print", A4PrinterAt600Dpi(), 20000, 28700, ReportFace(500, 280, 900), ReportFace(350, 180, 400)}}) {
         SCOPED_TRACE(c.device);
         const auto r = Draw(c.description, *doc);
         ASSERT_EQ(r.texts.size(), 5u);

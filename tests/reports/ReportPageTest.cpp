@@ -1,9 +1,9 @@
-#include "DeviceDescription.h"
-#include "MappedSurface.h"
-#include "RecordingSurface.h"
-#include "Report.h"
-#include "ReportDocuments.h"
-#include "ReportPage.h"
+#include "reports/DeviceDescription.h"
+#include "reports/MappedSurface.h"
+#include "tests/support/RecordingSurface.h"
+#include "reports/Report.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/ReportPage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The calibration summary page as it reaches the surface: texts, the small plot and its band.
-#include "DeviceDescription.h"
-#include "Quality.h"
-#include "QuorvelwDoc.h"
-#include "RecordingSurface.h"
-#include "SummaryReport.h"
-#include "SyntheticMeasurement.h"
-#include "TextReport.h"
+#include "reports/DeviceDescription.h"
+#include "analysis/Constants.h"
+#include "analysis/Quality.h"
+#include "analysis/QuorvelwDoc.h"
+#include "tests/support/RecordingSurface.h"
+#include "reports/SummaryReport.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "reports/TextReport.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST(SummaryReport, TextsPlotAndBandOnScreenAndPaper)
     for (const DeviceDescription& device : {Display1920x1080(), A4PrinterAt600Dpi()}) {
         const Drawn d = Draw(device, *doc);
         ASSERT_GE(d.texts.size(), 5u);
-        EXPECT_EQ(d.texts[0].text, REPORT_TITLE);
+        EXPECT_EQ(d.texts[0].text, PROGRAM_TITLE);
         EXPECT_EQ(d.texts[0].colour, BLUE);
         EXPECT_EQ(d.texts[1].text, ComposeDateAndGageLines(*doc));
         EXPECT_TRUE(Contains(d.all, "Calibration summary\n"));

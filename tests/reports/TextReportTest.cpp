@@ -1,7 +1,7 @@
-#include "DeviceDescription.h"
-#include "RecordingSurface.h"
-#include "ReportDocuments.h"
-#include "TextReport.h"
+#include "reports/DeviceDescription.h"
+#include "tests/support/RecordingSurface.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/TextReport.h"
 
 #include <gtest/gtest.h>
 
@@ -194,16 +194,6 @@ struct AreaLayout {
     FontDescription bodyFont;
 };
 
-FontDescription Face(int height, int width, int weight)
-{
-    FontDescription f;
-    f.height = height;
-    f.width = width;
-    f.weight = weight;
-    f.faceName = "Courier New Bold";
-    return f;
-}
-
 TEST(TextReport, RectanglesAndFontsOnScreenAndInPrint)
 {
     // Screen: W 50800, H 28575. A4 printable area: W 20000, H 28700.
@@ -216,8 +206,8 @@ TEST(TextReport, RectanglesAndFontsOnScreenAndInPrint)
           {25400, -571, 49276, -14287},
           {1524, -14287, 24638, -28003},
           {25400, -14287, 49276, -28003}},
-         Face(714, 428, 900),
-         Face(451, 383, 900)},
+         ReportFace(714, 428, 900),
+         ReportFace(451, 383, 900)},
         {"print",
          A4PrinterAt600Dpi(),
          {{0, 1435, 20000, 861},
@@ -226,8 +216,8 @@ TEST(TextReport, RectanglesAndFontsOnScreenAndInPrint)
           {10000, -574, 19400, -14350},
           {600, -14350, 9700, -28126},
           {10000, -14350, 19400, -28126}},
-         Face(516, 288, 900),
-         Face(358, 214, 400)},
+         ReportFace(516, 288, 900),
+         ReportFace(358, 214, 400)},
     };
     const auto doc = SmallDocument();
     for (const AreaLayout& layout : layouts) {

@@ -1,5 +1,6 @@
-#include "ReportDocuments.h"
-#include "ReportRendering.h"
+#include "tests/support/PdfPages.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/qt/ReportRendering.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,11 +29,6 @@ bool HasMediaBox(const QByteArray& pdf, int width, int height)
     return QString::fromLatin1(pdf).contains(QRegularExpression(box));
 }
 
-int PageCount(const QByteArray& pdf)
-{
-    return static_cast<int>(QString::fromLatin1(pdf).count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
 // Page 1 as an image through poppler, when it is installed.
 QImage RasterisePage(const QString& pdf, const QString& folder)
 {
@@ -56,7 +52,7 @@ TEST(ReportPdf, BothReportsOnTwoPagesInAFixedPitchFace)
     EXPECT_TRUE(r.message.empty());
     const QByteArray pdf = ReadAll(path);
     ASSERT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_EQ(PageCount(pdf), 2);
+    EXPECT_EQ(PdfPageCount(pdf.toStdString()), 2);
     EXPECT_TRUE(HasMediaBox(pdf, 595, 842));
     EXPECT_TRUE(pdf.contains("LiberationMono")) << "expected the metric twin of Courier New";
     // Nothing but the PDF is left in the folder.
@@ -93,7 +89,7 @@ TEST(ReportPdf, LetterPaper)
     const auto doc = SmallDocument();
     ASSERT_TRUE(WriteReportPdf(path.toStdString(), *doc, {ReportKind::Text}, PaperSize::Letter).ok);
     const QByteArray pdf = ReadAll(path);
-    EXPECT_EQ(PageCount(pdf), 1);
+    EXPECT_EQ(PdfPageCount(pdf.toStdString()), 1);
     EXPECT_TRUE(HasMediaBox(pdf, 612, 792));
 }
 
@@ -150,7 +146,7 @@ TEST(ReportPages, APrinterPageGoesThroughTheSameFunnel)
     const auto doc = SmallDocument();
     const RenderResult r = RenderReportPages(printer, *doc, {ReportKind::Text});
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(PageCount(ReadAll(path)), 1);
+    EXPECT_EQ(PdfPageCount(ReadAll(path).toStdString()), 1);
 }
 
 }  // namespace

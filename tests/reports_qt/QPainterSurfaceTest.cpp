@@ -1,11 +1,11 @@
-#include "DeviceDescription.h"
-#include "PlotReport.h"
-#include "QPainterSurface.h"
-#include "RecordingSurface.h"
-#include "ReportDocuments.h"
-#include "ReportPage.h"
-#include "ReportRendering.h"
-#include "TextReport.h"
+#include "reports/DeviceDescription.h"
+#include "reports/PlotReport.h"
+#include "reports/qt/QPainterSurface.h"
+#include "tests/support/RecordingSurface.h"
+#include "tests/support/ReportDocuments.h"
+#include "reports/ReportPage.h"
+#include "reports/qt/ReportRendering.h"
+#include "reports/TextReport.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -14,6 +14,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +104,9 @@ TEST(QPainterSurface, TextReportIsInAFixedPitchFaceOfTheRequestedSize)
     EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
     if (QFontDatabase::families().contains(QStringLiteral("Liberation Mono"))) {
         EXPECT_EQ(info.family(), QStringLiteral("Liberation Mono"));
+    } else {
+        std::cerr << "note: Liberation Mono is not installed (Debian: fonts-liberation): the face's family, "
+                     "which the reports ask for, is not checked; its pitch and size are\n";
     }
     EXPECT_GE(info.weight(), QFont::Bold);
     const QFontMetricsF metrics(font);

@@ -1,7 +1,7 @@
-#include "RunTool.h"
+#include "tests/tools/RunTool.h"
 
-#include "DocumentFramework.h"
-#include "QuorvelwDoc.h"
+#include "document/DocumentFramework.h"
+#include "document/MeasurementDocument.h"
 
 #include <sys/wait.h>
 
@@ -52,9 +52,9 @@ DialogResult TestOperator::RunRawDataDialog(RawDataValues& values)
     return DialogResult::Ok;
 }
 
-std::unique_ptr<CQuorvelwDoc> OpenReference(const std::string& document)
+std::unique_ptr<MeasurementDocument> OpenReference(const std::string& document)
 {
-    auto doc = std::make_unique<CQuorvelwDoc>();
+    auto doc = std::make_unique<MeasurementDocument>();
     TestOperator op;
     EXPECT_TRUE(StartUp(*doc, op, document));
     EXPECT_TRUE(op.messages.empty());
@@ -62,9 +62,9 @@ std::unique_ptr<CQuorvelwDoc> OpenReference(const std::string& document)
     return doc;
 }
 
-std::unique_ptr<CQuorvelwDoc> LoadReference(const std::string& firstFile, int traces, int unit)
+std::unique_ptr<MeasurementDocument> LoadReference(const std::string& firstFile, int traces, int unit)
 {
-    auto doc = std::make_unique<CQuorvelwDoc>();
+    auto doc = std::make_unique<MeasurementDocument>();
     TestOperator op;
     op.answer.m_strDataFile = firstFile;
     op.answer.m_nTraces = traces;

@@ -1,7 +1,7 @@
 // Running the quorvel program in a folder of its own, and what the tests compare it with.
 #pragma once
 
-#include "Operator.h"
+#include "document/Operator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CQuorvelwDoc;
+class MeasurementDocument;
 
 struct ToolRun {
     int status = -1;  // exit status; -1 when the program did not exit normally
@@ -37,8 +37,8 @@ public:
 };
 
 // The desktop program's way in, done here: the start-up call, then the document or the load.
-std::unique_ptr<CQuorvelwDoc> OpenReference(const std::string& document);
-std::unique_ptr<CQuorvelwDoc> LoadReference(const std::string& firstFile, int traces, int unit);
+std::unique_ptr<MeasurementDocument> OpenReference(const std::string& document);
+std::unique_ptr<MeasurementDocument> LoadReference(const std::string& firstFile, int traces, int unit);
 
 // Each test works in a fresh temporary folder, which is the program's working folder.
 class ToolTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 // Failures give the program's messages on standard error and status 1, usage errors status 2;
 // neither writes anything.
-#include "RunTool.h"
+#include "tests/tools/RunTool.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 // Every output of the program is the same under a decimal-comma locale as under C: Qt sets the
 // C library's locale from the environment, and no number may come out as "1,18".
-#include "RunTool.h"
+#include "tests/tools/RunTool.h"
 
 #include <cstdlib>
 #include <locale.h>

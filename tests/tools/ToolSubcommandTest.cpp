@@ -1,11 +1,14 @@
 // Each subcommand on the bundled example, checked against the same example analysed here.
-#include "RunTool.h"
+#include "tests/tools/RunTool.h"
 
-#include "Quality.h"
-#include "QuorvelwDoc.h"
-#include "SummaryReport.h"
-#include "TextReport.h"
-#include "TraceFile.h"
+#include "analysis/Constants.h"
+#include "document/MeasurementDocument.h"
+#include "reports/TextReport.h"
+#include "formats/TraceFile.h"
+#include "tests/support/PdfPages.h"
+#include "analysis/Quality.h"
+#include "analysis/QuorvelwDoc.h"
+#include "reports/SummaryReport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,23 +90,13 @@ void ExpectSameResults(const QJsonObject& json, const CQuorvelwDoc& doc)
     ASSERT_EQ(captions.size(), 3);
     char expected[3][96];
     std::snprintf(expected[0], sizeof expected[0], "angle error (arcsec): max=%6.2f, min=%6.2f,",
-                  doc.m_angleMax * 206264.80671915034, doc.m_angleMin * 206264.80671915034);
+                  doc.m_angleMax * ARCSEC_PER_RADIAN, doc.m_angleMin * ARCSEC_PER_RADIAN);
     std::snprintf(expected[1], sizeof expected[1], "part error (uin): max=%6.2f, min=%6.2f,",
-                  doc.m_partMax * 1e6, doc.m_partMin * 1e6);
+                  doc.m_partMax * MICRO, doc.m_partMin * MICRO);
     std::snprintf(expected[2], sizeof expected[2], "spindle error (uin): max=%6.2f, min=%6.2f,",
-                  doc.m_spindleMax * 1e6, doc.m_spindleMin * 1e6);
+                  doc.m_spindleMax * MICRO, doc.m_spindleMin * MICRO);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Str(captions[i]).rfind(expected[i], 0), 0u) << Str(captions[i]);
-}
-
-int PdfPages(const std::string& pdf)
-{
-    int pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
-        if (pdf.compare(at, 12, "/Type /Pages") != 0)
-            ++pages;
-    }
-    return pages;
 }
 
 }  // namespace
@@ -233,7 +226,7 @@ TEST_F(ToolTest, ReportWritesOnePdfPagePerReportWithoutADisplay)
         EXPECT_EQ(run.err, "");
         const std::string pdf = ReadFileBytes(work / "r.pdf");
         EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
-        EXPECT_EQ(PdfPages(pdf), c.pages);
+        EXPECT_EQ(PdfPageCount(pdf), c.pages);
         EXPECT_NE(pdf.find(c.mediaBox), std::string::npos);
     }
 }
@@ -298,12 +291,12 @@ TEST_F(ToolTest, ExportWritesTheSmoothedCurvesOneRowPerSample)
             << line;
         ASSERT_EQ(v[0], j);
         ASSERT_EQ(v[1], (j + 1) * 360.0 / 3600);
-        ASSERT_EQ(v[2], doc->m_partErr[j] * 1e6);
-        ASSERT_EQ(v[3], doc->m_spindleErr[j] * 1e6);
-        ASSERT_EQ(v[4], doc->m_angleErr[j] * 1e6);
-        ASSERT_EQ(v[5], doc->m_angleErr[j] * 206264.80671915034);
-        ASSERT_EQ(v[6], doc->m_quality.angleU[j] * 1e6);
-        ASSERT_EQ(v[7], doc->m_quality.angleU[j] * 206264.80671915034);
+        ASSERT_EQ(v[2], doc->m_partErr[j] * MICRO);
+        ASSERT_EQ(v[3], doc->m_spindleErr[j] * MICRO);
+        ASSERT_EQ(v[4], doc->m_angleErr[j] * MICRO);
+        ASSERT_EQ(v[5], doc->m_angleErr[j] * ARCSEC_PER_RADIAN);
+        ASSERT_EQ(v[6], doc->m_quality.angleU[j] * MICRO);
+        ASSERT_EQ(v[7], doc->m_quality.angleU[j] * ARCSEC_PER_RADIAN);
     }
     EXPECT_EQ(j, 3600);
 }
@@ -322,6 +315,24 @@ TEST_F(ToolTest, HelpAndVersion)
         EXPECT_EQ(help.status, 0) << sub;
         EXPECT_EQ(help.err, "");
         EXPECT_EQ(help.out.rfind(std::string("Usage: quorvel ") + sub + " ", 0), 0u) << help.out;
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+TEST_F(ToolTest, StandardOutputByNameTakesThePdfAsItTakesTheJson)
+{
+    const std::string json = Run({"analyze", exampleQvl, "--json", "-"}).out;
+    ASSERT_FALSE(json.empty());
+    // Standard output redirected to a file, then a pipe: /dev/stdout names it through /proc.
+    for (const std::string& prefix : {std::string(), std::string("sh -c '\"$0\" \"$@\" | cat'")}) {
+        const ToolRun pdf = Run({"report", exampleQvl, "--pdf", "/dev/stdout"}, prefix);
+        EXPECT_EQ(pdf.status, 0) << prefix << pdf.err;
+        EXPECT_EQ(pdf.err, "");
+        EXPECT_EQ(pdf.out.rfind("%PDF-", 0), 0u) << prefix;
+        EXPECT_EQ(PdfPageCount(pdf.out), 1) << prefix;
+        const ToolRun text = Run({"analyze", exampleQvl, "--json", "/dev/stdout"}, prefix);
+        EXPECT_EQ(text.status, 0) << prefix << text.err;
+        EXPECT_EQ(text.out, json) << prefix;
     }
     EXPECT_TRUE(Listing().empty());
 }

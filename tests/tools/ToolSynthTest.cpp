@@ -1,9 +1,10 @@
 // synth writes trace sets that load by the angle rule and separate into the errors it lists.
-#include "RunTool.h"
+#include "tests/tools/RunTool.h"
 
-#include "QuorvelwDoc.h"
-#include "Quality.h"
-#include "SyntheticMeasurement.h"
+#include "document/MeasurementDocument.h"
+#include "analysis/SyntheticMeasurement.h"
+#include "analysis/QuorvelwDoc.h"
+#include "analysis/Quality.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,7 +62,7 @@ TEST_F(ToolTest, SynthWritesASetThatSeparatesIntoTheErrorsItLists)
         SyntheticModel model = RealisticModel(c.points, c.traces);
         model.unit = unit;
         // The files hold the model's samples, in single precision, trace i at angle i*360/T.
-        const auto made = std::make_unique<CQuorvelwDoc>();
+        const auto made = std::make_unique<MeasurementDocument>();
         ASSERT_TRUE(SynthesizeTraces(model, *made));
         for (int j = 0; j < c.points; ++j) {
             for (int t = 0; t < c.traces; ++t)
