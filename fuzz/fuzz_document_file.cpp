@@ -269,7 +269,7 @@ struct Baseline {
         std::filesystem::remove(path, ec);
     }
 
-    static void Set(CQuorvelwDoc& d)
+    static void Set(MeasurementDocument& d)
     {
         FUZZ_CHECK(SynthesizeTraces(RealisticModel(360, 4), d), "baseline measurement");
         FUZZ_CHECK(d.SeparateErrors().ok(), "baseline analysis");
@@ -294,8 +294,8 @@ struct Baseline {
 
     bool Unchanged() const
     {
-        const CQuorvelwDoc& w = *work;
-        const CQuorvelwDoc& b = *doc;
+        const MeasurementDocument& w = *work;
+        const MeasurementDocument& b = *doc;
         const bool same = w.m_strDataFile == b.m_strDataFile && w.m_strDate == b.m_strDate &&
                     w.m_strGageInfo == b.m_strGageInfo && w.m_strGratingInfo == b.m_strGratingInfo &&
                     w.m_nUnit == b.m_nUnit && w.m_nPoints == b.m_nPoints && w.m_nTraces == b.m_nTraces &&
@@ -309,7 +309,7 @@ struct Baseline {
 
 void CheckAccepted(const Baseline& base, const Expected& e, const FuzzOperator& op)
 {
-    CQuorvelwDoc& d = *base.work;
+    MeasurementDocument& d = *base.work;
     for (int k = 0; k < 4; ++k) {
         const std::string* field[] = {&d.m_strDataFile, &d.m_strDate, &d.m_strGageInfo, &d.m_strGratingInfo};
         FUZZ_CHECK(*field[k] == e.texts[k], "a text differs from the file's");

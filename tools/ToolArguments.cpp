@@ -350,41 +350,86 @@ const OptionSpec* FindOption(const SubcommandSpec& spec, const std::string& name
     return nullptr;
 }
 
+// The arguments in the order given, as the subcommand's options take them: where "--" ends
+// the options, whether help was asked for, and the first option that is unknown, lacks its
+// value or has one it cannot take. What comes first on the line decides.
+struct Scan {
+    std::vector<std::string> options;     // what comes before "--", for CLI11
+    std::vector<std::string> afterMark;   // what comes after it: INPUT whatever it looks like
+    bool help = false;
+    std::string error;
+};
+
+Scan ScanArguments(const SubcommandSpec& spec, const std::vector<std::string>& args)
+{
+    Scan scan;
+    ToolArguments scratch;  // the values are checked here, in order; CLI11 stores them below
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            scan.afterMark.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            scan.help = true;
+            break;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            scan.options.push_back(arg);  // INPUT, "-" included
+            continue;
+        }
+        const std::size_t eq = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, eq);
+        const OptionSpec* option = FindOption(spec, name);
+        if (!option) {
+            scan.error = "unknown option '" + name + "'";
+            break;
+        }
+        if (eq == std::string::npos) {
+            if (i + 1 >= args.size()) {
+                scan.error = name + " needs a value";
+                break;
+            }
+            scan.options.push_back(name);
+            scan.options.push_back(args[++i]);  // the value, whatever it looks like
+        } else {
+            // Split here: CLI11 would take "--name=" as no value at all rather than an empty one.
+            scan.options.push_back(name);
+            scan.options.push_back(arg.substr(eq + 1));
+        }
+        if (const char* needed = option->apply(scratch, scan.options.back())) {
+            scan.error = "invalid " + name + " '" + scan.options.back() + "': " + needed;
+            break;
+        }
+    }
+    return scan;
+}
+
 // Reads the arguments after the subcommand; the reason of a usage error, or empty.
-std::string ParseSubcommandArguments(const SubcommandSpec& spec, std::vector<std::string> args,
+std::string ParseSubcommandArguments(const SubcommandSpec& spec, const std::vector<std::string>& args,
                                      ParsedCommandLine& result)
 {
     ToolArguments& a = result.args;
-    // After "--" every argument is positional; CLI11 reads only what comes before.
-    std::vector<std::string> positional;
-    const auto mark = std::find(args.begin(), args.end(), "--");
-    std::vector<std::string> afterMark;
-    if (mark != args.end()) {
-        afterMark.assign(mark + 1, args.end());
-        args.erase(mark, args.end());
-    }
-
-    // "--name=" gives an empty value, which CLI11 would take as no value at all.
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].size() > 3 && args[i].compare(0, 2, "--") == 0 && args[i].back() == '=' &&
-            args[i].find('=') == args[i].size() - 1) {
-            args[i].pop_back();
-            args.insert(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string());
-            ++i;
-        }
-    }
-
     CLI::App app;
     app.formatter(std::make_shared<SubcommandHelp>(spec));
     app.set_help_flag("-h,--help", "print this help and exit");
-    app.allow_extras();  // unknown options and positionals are told apart below
+    app.allow_extras();  // positionals are INPUT, read below
     AddOptions(app, spec.options, "Options");
     if (spec.input)
         AddOptions(app, List(INPUT_OPTIONS), INPUT_GROUP);
 
-    std::reverse(args.begin(), args.end());
+    const Scan scan = ScanArguments(spec, args);
+    if (!scan.error.empty())
+        return scan.error;
+    if (scan.help) {
+        result.exitCode = 0;
+        result.text = app.help();
+        return {};
+    }
+    // CLI11 reads what comes before "--"; after it every argument is INPUT.
+    std::vector<std::string> reversed(scan.options.rbegin(), scan.options.rend());
     try {
-        app.parse(args);
+        app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         result.exitCode = 0;
         result.text = app.help();
@@ -397,12 +442,8 @@ std::string ParseSubcommandArguments(const SubcommandSpec& spec, std::vector<std
         return e.what();
     }
 
-    for (const std::string& rest : app.remaining()) {
-        if (rest.size() > 1 && rest[0] == '-')
-            return "unknown option '" + rest.substr(0, rest.find('=')) + "'";
-        positional.push_back(rest);
-    }
-    positional.insert(positional.end(), afterMark.begin(), afterMark.end());
+    std::vector<std::string> positional = app.remaining();
+    positional.insert(positional.end(), scan.afterMark.begin(), scan.afterMark.end());
 
     // The values in the order they were given, each checked by its option.
     std::map<const CLI::Option*, std::size_t> taken;
@@ -411,11 +452,11 @@ std::string ParseSubcommandArguments(const SubcommandSpec& spec, std::vector<std
         if (k >= option->results().size())
             continue;
         const std::string& value = option->results()[k];
-        const OptionSpec* spec_ = FindOption(spec, option->get_name());
-        if (!spec_)
+        const OptionSpec* known = FindOption(spec, option->get_name());
+        if (!known)
             continue;
-        if (const char* needed = spec_->apply(a, value))
-            return "invalid " + std::string(spec_->name) + " '" + value + "': " + needed;
+        if (const char* needed = known->apply(a, value))
+            return "invalid " + std::string(known->name) + " '" + value + "': " + needed;
     }
 
     // What is missing or contradictory once every argument was read.
