@@ -229,3 +229,23 @@ TEST(QualityTest, SeededFromTheSamples)
     for (int t = 0; t < 8; ++t)
         ASSERT_EQ(a.doc->m_quality.traceNoise[t], b.doc->m_quality.traceNoise[t]);
 }
+
+// Without noisy runs there is no measure of the noise: nothing is stated instead of a number,
+// and the summary is told why.
+TEST(QualityTest, NoNoiseEstimateStatesNoUncertainty)
+{
+    auto doc = std::make_unique<CQuorvelwDoc>();
+    ASSERT_TRUE(SynthesizeTraces(Model(720, 8, 1e-7, 0, 2), *doc));
+    ASSERT_TRUE(doc->SeparateErrors().ok());
+    CalibrationQuality& q = doc->m_quality;
+    ASSERT_TRUE(ComputeQuality(*doc, q, 0));
+    EXPECT_TRUE(q.valid);
+    EXPECT_FALSE(q.noiseEstimated);
+    EXPECT_TRUE(std::isnan(q.traceNoise[0]));
+    EXPECT_TRUE(std::isnan(q.angleU[100]));
+    EXPECT_TRUE(std::isnan(q.angleExpandedU));
+    ASSERT_FALSE(q.warnings.empty());
+    EXPECT_EQ(q.warnings.back().kind, QualityWarning::Kind::NoiseNotEstimated);
+    // The closure check does not need the noise.
+    EXPECT_TRUE(std::isfinite(q.angleMethodError[100]));
+}
