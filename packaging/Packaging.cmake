@@ -22,23 +22,23 @@ function(quorvel_gzip source target)
   set(QUORVEL_GZIPPED ${QUORVEL_GZIPPED} ${output} PARENT_SCOPE)
 endfunction()
 
-quorvel_gzip(${CMAKE_SOURCE_DIR}/docs/man/quorvel.1 quorvel.1.gz)
-quorvel_gzip(${CMAKE_SOURCE_DIR}/docs/man/quorvelw.1 quorvelw.1.gz)
-quorvel_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog changelog.gz)
+quorvel_gzip(${PROJECT_SOURCE_DIR}/docs/man/quorvel.1 quorvel.1.gz)
+quorvel_gzip(${PROJECT_SOURCE_DIR}/docs/man/quorvelw.1 quorvelw.1.gz)
+quorvel_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog.gz)
 add_custom_target(quorvel_packaging_files ALL DEPENDS ${QUORVEL_GZIPPED})
 
 install(FILES ${CMAKE_BINARY_DIR}/packaging/quorvel.1.gz ${CMAKE_BINARY_DIR}/packaging/quorvelw.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
   DESTINATION ${QUORVEL_DOCDIR})
-file(GLOB QUORVEL_EXAMPLE_TRACES ${CMAKE_SOURCE_DIR}/examples/ang*.dat)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/example.qvl ${CMAKE_SOURCE_DIR}/examples/README.md
+file(GLOB QUORVEL_EXAMPLE_TRACES ${PROJECT_SOURCE_DIR}/examples/ang*.dat)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/example.qvl ${PROJECT_SOURCE_DIR}/examples/README.md
   ${QUORVEL_EXAMPLE_TRACES}
   DESTINATION ${QUORVEL_DOCDIR}/examples)
 
 # The changelog's newest entry must carry the project's version: the package takes its
 # version from the project and its changelog from this file.
-file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog QUORVEL_CHANGELOG_TOP LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog QUORVEL_CHANGELOG_TOP LIMIT_COUNT 1)
 if(NOT QUORVEL_CHANGELOG_TOP MATCHES "^quorvelw \\(${PROJECT_VERSION}\\) ")
   message(WARNING "packaging/changelog: the newest entry is not version ${PROJECT_VERSION}: "
                   "${QUORVEL_CHANGELOG_TOP}")

@@ -206,9 +206,10 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
 
     const SummaryTexts text = ComposeSummary(doc);
     const Colour previousColour = dc.SetTextColour(BLUE);
-    DrawCenteredText(dc, {0, scaled(H, 0.05), W, scaled(H, 0.03)}, PROGRAM_TITLE, titleFont);
+    // The title's band is as tall as its screen font, so that it clears the header lines.
+    DrawCenteredText(dc, {0, scaled(H, 0.06), W, scaled(H, 0.035)}, PROGRAM_TITLE, titleFont);
     dc.SetTextColour(previousColour);
-    DrawCenteredText(dc, {0, scaled(H, 0.03), W, 0}, ComposeDateAndGageLines(doc), bodyFont);
+    DrawCenteredText(dc, {0, scaled(H, 0.035), W, 0}, ComposeDateAndGageLines(doc), bodyFont);
     DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.02), scaled(W, 0.97), scaled(H, -0.12)},
                         Joined(text.head), bodyFont);
 
