@@ -18,6 +18,7 @@ constexpr double NOISE_FLOOR = 1e-10;        // inch: the least noise a run adds
 constexpr double MIN_NOISE_FREEDOM = 0.05;   // below this share of freedom no noise is measurable
 constexpr double NOISY_TRACE_FACTOR = 3.0;   // a trace this many times the median of the others
 constexpr double LARGE_U_FRACTION = 0.1;     // of the angle error's peak-to-peak
+constexpr int FIT_PROBES = 4;               // runs with noise in one trace, to see the fits
 constexpr int CLOSURE_PASSES = 2;            // the second model is moved by the first's error
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -291,38 +292,79 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas
             left[t] += noise * noise;
         }
     }
-    double added[MAX_TRACES];  // inch, standard deviation of the noise each run adds
+    double added[MAX_TRACES];  // inch, the level of the noise a probe run adds
     for (int t = 0; t < nt; ++t) {
         left[t] = std::sqrt(left[t] / n);
         added[t] = std::max(left[t], NOISE_FLOOR);
     }
 
     // Noisy runs. For a result linear in the samples only the added noise's variance matters;
-    // random signs of the trace's level have it, and measure the spread with less scatter than
+    // random signs of each trace's level have it, and measure the spread with less scatter than
     // Gaussian draws would. The generator is fully specified, so the figures are reproducible.
     std::mt19937_64 engine(SampleSeed(doc));
     const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
-    double absorbed[MAX_TRACES] = {};  // sum of the squared change of the unexplained part
-    int runs = 0;
-    for (int k = 0; k < replicas; ++k) {
+    const auto separateWithNoise = [&](const double* level) {
         std::uint64_t bits = 0;
-        int left64 = 0;
+        int unused = 0;
         for (int j = 0; j < n; ++j) {
             for (int t = 0; t < nt; ++t) {
-                if (left64 == 0) {
+                if (unused == 0) {
                     bits = engine();
-                    left64 = 64;
+                    unused = 64;
                 }
                 const double sign = (bits & 1) ? 1.0 : -1.0;
                 bits >>= 1;
-                --left64;
-                scratch->m_raw[j][t] = doc.m_raw[j][t] + sign * added[t] * scale;
+                --unused;
+                scratch->m_raw[j][t] = doc.m_raw[j][t] + sign * level[t] * scale;
             }
         }
         scratch->m_nPoints = n;
         scratch->m_nTraces = nt;
         scratch->m_nUnit = doc.m_nUnit;
-        if (!scratch->SeparateErrors().ok())
+        return scratch->SeparateErrors().ok();
+    };
+
+    // How the fits pass noise on: noise in trace 0 alone stays unexplained in trace 0 with the
+    // share `own` of its power, and shows in each other trace with the share `other` (the part
+    // and spindle averages spread it).
+    double probe[MAX_TRACES] = {};
+    probe[0] = added[0];
+    double ownSum = 0.0, otherSum = 0.0;
+    int probes = 0;
+    for (int k = 0; k < (replicas > 0 ? FIT_PROBES : 0); ++k) {
+        if (!separateWithNoise(probe))
+            continue;
+        ++probes;
+        for (int j = 0; j < n; ++j) {
+            for (int t = 0; t < nt; ++t) {
+                const double d = Unexplained(*scratch, *angles, j, t) - unexplained[j * MAX_TRACES + t];
+                (t == 0 ? ownSum : otherSum) += d * d;
+            }
+        }
+    }
+    const double probePower = static_cast<double>(probes) * n * probe[0] * probe[0];
+    const double own = probes > 0 ? ownSum / probePower : 0.0;
+    const double other = probes > 0 && nt > 1 ? otherSum / (probePower * (nt - 1)) : 0.0;
+
+    // What each trace leaves is own * its noise power + other * the others' noise power:
+    // solved for the noise of every trace.
+    q.noiseEstimated = own - other >= MIN_NOISE_FREEDOM;
+    if (q.noiseEstimated) {
+        double leftPower = 0.0;
+        for (int t = 0; t < nt; ++t)
+            leftPower += left[t] * left[t];
+        const double total = leftPower / (own - other + other * nt);  // sum of the noise powers
+        for (int t = 0; t < nt; ++t)
+            q.traceNoise[t] = std::sqrt(std::max(0.0, (left[t] * left[t] - other * total) / (own - other)));
+    }
+
+    // The spread the measured noise causes, from runs with noise at every trace's own level.
+    double level[MAX_TRACES];
+    for (int t = 0; t < nt; ++t)
+        level[t] = q.noiseEstimated ? std::max(q.traceNoise[t], NOISE_FLOOR) : NOISE_FLOOR;
+    int runs = 0;
+    for (int k = 0; k < (q.noiseEstimated ? replicas : 0); ++k) {
+        if (!separateWithNoise(level))
             continue;
         ++runs;
         for (int j = 0; j < n; ++j) {
@@ -332,27 +374,17 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas
             varAngle[j] += da * da;
             varPart[j] += dp * dp;
             varSpindle[j] += ds * ds;
-            for (int t = 0; t < nt; ++t) {
-                const double d = Unexplained(*scratch, *angles, j, t) - unexplained[j * MAX_TRACES + t];
-                absorbed[t] += d * d;
-            }
         }
     }
     q.replicas = runs;
-
-    // The share of added noise that stays unexplained is the freedom the fits leave; the noise
-    // left over, divided by its square root, is the trace's noise.
-    double freedom = 0.0, addedPower = 0.0, noisePower = 0.0;
-    for (int t = 0; t < nt; ++t) {
-        const double share = runs > 0 ? absorbed[t] / (static_cast<double>(runs) * n * added[t] * added[t]) : 0.0;
-        freedom += share / nt;
-        q.traceNoise[t] = share > 0.0 ? left[t] / std::sqrt(share) : NaN;
-        addedPower += added[t] * added[t];
+    q.noiseEstimated = q.noiseEstimated && runs > 0;
+    // A trace without noise got the floor's worth: the spread scales with the noise level.
+    double levelPower = 0.0, noisePower = 0.0;
+    for (int t = 0; t < nt && q.noiseEstimated; ++t) {
+        levelPower += level[t] * level[t];
         noisePower += q.traceNoise[t] * q.traceNoise[t];
     }
-    q.noiseEstimated = runs > 0 && freedom >= MIN_NOISE_FREEDOM;
-    // The runs added `added`; the spread the real noise causes scales linearly with its level.
-    const double toNoise = q.noiseEstimated ? std::sqrt(noisePower / addedPower) : NaN;
+    const double toNoise = q.noiseEstimated && levelPower > 0.0 ? std::sqrt(noisePower / levelPower) : NaN;
 
     double largest = 0.0;
     for (int j = 0; j < n; ++j) {

@@ -106,8 +106,12 @@ TEST(QualityTest, TraceNoiseIsTheNoisePutIn)
     for (const Case& c : {Case{3600, 8, 3e-7}, Case{7200, 7, 1e-7}, Case{720, 4, 1e-6}, Case{1024, 5, 2e-7}}) {
         const Evaluated e = Evaluate(Model(c.n, c.t, c.noise, 0, 3));
         ASSERT_TRUE(e.ok);
+        // An RMS over the N (T-2)/T samples' worth of freedom a trace keeps scatters by about
+        // 1/sqrt(2 N (T-2)/T) of itself: four times that is allowed.
+        const double tolerance = 4.0 / std::sqrt(2.0 * c.n * (c.t - 2) / c.t);
         for (int t = 0; t < c.t; ++t)
-            EXPECT_NEAR(e.doc->m_quality.traceNoise[t], c.noise, 0.08 * c.noise) << c.n << "x" << c.t << " trace " << t;
+            EXPECT_NEAR(e.doc->m_quality.traceNoise[t], c.noise, tolerance * c.noise)
+                << c.n << "x" << c.t << " trace " << t;
     }
 }
 
@@ -203,10 +207,9 @@ TEST(QualityTest, NoisyTraceAndLargeUncertaintyAreWarned)
     ASSERT_EQ(noisy.size(), 1u);
     EXPECT_EQ(noisy[0].trace, 3);
     EXPECT_NEAR(noisy[0].value, 2e-6, 2e-7);
-    // The part and spindle averages spread a fraction of the noisy trace into the residuals
-    // of the others, so their level reads high; the warning still singles out trace 3.
-    EXPECT_GE(noisy[0].other, 2e-7 * 0.9);
-    EXPECT_LE(noisy[0].other, 2e-7 * 2.0);
+    // The part and spindle averages spread a share of the noisy trace into the residuals of
+    // the others; the noise levels are solved for that, so the others read their own level.
+    EXPECT_NEAR(noisy[0].other, 2e-7, 2e-8);
 
     // Noise so large that the uncertainty is a good part of the angle error itself.
     const Evaluated e = Evaluate(Model(720, 8, 2e-5, 0, 9));
