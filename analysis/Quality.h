@@ -28,7 +28,7 @@ struct QualityWarning {
         TracesNotDividingN,    // T does not divide N: traces turned back by whole samples
         NoisyTrace,            // one trace noisier than 3 x the median of the others
         LargeUncertainty,      // expanded uncertainty over 10 % of the angle error's p-p
-        NoiseNotEstimated,     // too few traces leave no freedom to measure the noise
+        NoiseNotEstimated,     // too little freedom, or the method error hides the noise
     };
     Kind kind;
     int trace = -1;      // NoisyTrace: the trace, from 0

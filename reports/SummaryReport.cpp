@@ -71,7 +71,7 @@ std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
-// Half the height of the small plot's box, rad: the largest |angle error| + U, so that the
+// Half the height of the small plot's box, rad: the largest |angle error| + k*u, so that the
 // band fits; the angle error alone where no uncertainty is stated.
 double SummaryPlotScale(const CQuorvelwDoc& doc)
 {
@@ -80,7 +80,7 @@ double SummaryPlotScale(const CQuorvelwDoc& doc)
     double m = std::max(std::fabs(doc.m_angleMax), std::fabs(doc.m_angleMin));
     if (q.valid && q.noiseEstimated && q.nPoints == n) {
         for (int j = 0; j < n; ++j)
-            m = std::max(m, std::fabs(doc.m_angleErr[j]) + q.angleU[j]);
+            m = std::max(m, std::fabs(doc.m_angleErr[j]) + q.coverageFactor * q.angleU[j]);
     }
     return m;
 }
@@ -99,9 +99,9 @@ std::string QualityWarningText(const QualityWarning& w, const CQuorvelwDoc& doc)
                           nt, 360 / nt, 360.0 / nt);
     case Kind::TracesNotDividingN:
         return FormatText("%d traces do not divide %d samples: each trace is turned back by %d whole samples "
-                          "(%.2f degrees), not by %.2f degrees. The separation's own error for this "
-                          "measurement is up to %s.",
-                          nt, n, n / nt, (n / nt) * 360.0 / n, 360.0 / nt, Arcsec(w.value).c_str());
+                          "(%.2f degrees), not by %.2f degrees. If the part was turned by 360/%d degrees, the "
+                          "separation's own error for this measurement is up to %s.",
+                          nt, n, n / nt, (n / nt) * 360.0 / n, 360.0 / nt, nt, Arcsec(w.value).c_str());
     case Kind::NoisyTrace:
         return FormatText("Trace %d is noisy: %.3f uin RMS, more than 3 times the %.3f uin of the others. "
                           "Check its set-up.",
@@ -111,7 +111,9 @@ std::string QualityWarningText(const QualityWarning& w, const CQuorvelwDoc& doc)
                           "peak-to-peak, %.3f arcsec.",
                           w.value * ARCSEC_PER_RADIAN, w.other * ARCSEC_PER_RADIAN);
     case Kind::NoiseNotEstimated:
-        return "Too few traces leave no freedom to estimate the noise: no uncertainty is stated.";
+        return "The noise cannot be told apart here (too few traces or samples leave no freedom for it, "
+               "or the separation's own error leaves more in the traces than the noise does): no "
+               "uncertainty is stated.";
     }
     return {};
 }
@@ -234,9 +236,9 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
         if (band) {
             dc.SelectPen(bandPen);
             for (const double sign : {1.0, -1.0}) {
-                dc.MoveTo({x(0), y(doc.m_angleErr[0] + sign * q.angleU[0])});
+                dc.MoveTo({x(0), y(doc.m_angleErr[0] + sign * q.coverageFactor * q.angleU[0])});
                 for (int i = 1; i < n; ++i)
-                    dc.LineTo({x(i), y(doc.m_angleErr[i] + sign * q.angleU[i])});
+                    dc.LineTo({x(i), y(doc.m_angleErr[i] + sign * q.coverageFactor * q.angleU[i])});
             }
         }
         dc.SelectPen(anglePen);

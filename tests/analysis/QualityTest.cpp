@@ -96,6 +96,41 @@ TEST(QualityTest, AngleUncertaintyIsHonest)
     RecordProperty("shareWithin2", std::to_string(share));
 }
 
+// Where T does not divide N and the gage is quiet, the method error dominates; the stated
+// uncertainty must still cover the real error, also where the predicted one crosses zero.
+TEST(QualityTest, MethodDominatedMeasurementsAreCovered)
+{
+    struct Case {
+        int n, t;
+        double noise;
+    };
+    int stated = 0;
+    for (const Case& c : {Case{1024, 5, 0.0}, Case{1024, 5, 2e-8}, Case{7200, 7, 0.0}, Case{7200, 7, 2e-8},
+                          Case{1000, 6, 2e-8}, Case{7200, 7, 1e-7}, Case{1024, 5, 1e-6}, Case{2048, 9, 1e-7}}) {
+        const SyntheticModel m = Model(c.n, c.t, c.noise, 0, 31);
+        const Evaluated e = Evaluate(m);
+        ASSERT_TRUE(e.ok);
+        const CalibrationQuality& q = e.doc->m_quality;
+        if (!q.noiseEstimated) {
+            // A noise the method error hides is not guessed at: nothing is stated, and why.
+            EXPECT_TRUE(std::isnan(q.angleExpandedU)) << c.n << "x" << c.t << " noise " << c.noise;
+            EXPECT_EQ(q.warnings.back().kind, QualityWarning::Kind::NoiseNotEstimated);
+            continue;
+        }
+        int inside = 0;
+        double worst = 0.0;
+        for (int j = 0; j < c.n; ++j) {
+            const double z = (e.doc->m_angleErr[j] - VisibleAngle(m, Theta(j, c.n))) / e.doc->m_quality.angleU[j];
+            inside += std::fabs(z) <= 2.0;
+            worst = std::max(worst, std::fabs(z));
+        }
+        EXPECT_GE(inside, c.n * 95 / 100) << c.n << "x" << c.t << " noise " << c.noise;
+        EXPECT_LE(worst, 3.0) << c.n << "x" << c.t << " noise " << c.noise;
+        ++stated;
+    }
+    EXPECT_GE(stated, 3);
+}
+
 // The noise of each trace comes back, corrected for what the separation's fits absorb.
 TEST(QualityTest, TraceNoiseIsTheNoisePutIn)
 {
@@ -153,10 +188,11 @@ TEST(QualityTest, BlindOrdersWindowsResidualAndWarnings)
     const Case cases[] = {
         {3600, 8, {8, 16, 24}, {8, 16, 24}, {}},
         // Where T does not divide N the separation's own error outgrows the angle error.
-        {7200, 7, {7, 14, 21, 28}, {}, {Kind::TracesNotDividing360, Kind::TracesNotDividingN, Kind::LargeUncertainty}},
-        {1000, 6, {6, 12, 18, 24, 30}, {}, {Kind::TracesNotDividingN, Kind::LargeUncertainty}},
+        // Quiet traces: the method error hides the noise.
+        {7200, 7, {7, 14, 21, 28}, {}, {Kind::TracesNotDividing360, Kind::TracesNotDividingN, Kind::NoiseNotEstimated}},
+        {1000, 6, {6, 12, 18, 24, 30}, {}, {Kind::TracesNotDividingN, Kind::NoiseNotEstimated}},
         {720, 16, {16}, {16}, {Kind::TracesNotDividing360}},
-        {1024, 31, {}, {}, {Kind::TracesNotDividing360, Kind::TracesNotDividingN, Kind::LargeUncertainty}},
+        {1024, 31, {}, {}, {Kind::TracesNotDividing360, Kind::TracesNotDividingN, Kind::NoiseNotEstimated}},
     };
     for (const Case& c : cases) {
         const Evaluated e = Evaluate(Model(c.n, c.t, 1e-8, 0, 5));
@@ -174,18 +210,27 @@ TEST(QualityTest, BlindOrdersWindowsResidualAndWarnings)
 
         // What the 30-order compensation leaves, taken literally.
         double sum2 = 0.0, lo = 1e300, hi = -1e300;
-        double largestU = 0.0;
+        double largestU = 0.0, largestMethod = 0.0;
         for (int j = 0; j < c.n; ++j) {
             const double d = e.doc->m_angleErrRaw[j] - e.doc->m_angleErr[j];
             sum2 += d * d;
             lo = std::min(lo, d);
             hi = std::max(hi, d);
             largestU = std::max(largestU, q.angleU[j]);
-            EXPECT_EQ(q.angleU[j], std::hypot(q.angleNoiseU[j], q.angleMethodError[j]));
+            largestMethod = std::max(largestMethod, std::fabs(q.angleMethodError[j]));
+            if (q.noiseEstimated) {  // each share is covered on its own
+                EXPECT_GE(q.angleU[j], q.angleNoiseU[j]);
+                EXPECT_GE(q.angleU[j], std::fabs(q.angleMethodError[j]));
+            }
         }
+        // Where the predicted method error crosses zero the real one need not.
+        for (int j = 0; j < c.n && q.noiseEstimated; ++j)
+            ASSERT_GE(q.angleU[j], 0.1 * largestMethod) << j;
         EXPECT_DOUBLE_EQ(q.compensationResidualRms, std::sqrt(sum2 / c.n));
         EXPECT_DOUBLE_EQ(q.compensationResidualPp, hi - lo);
-        EXPECT_EQ(q.angleExpandedU, 2.0 * largestU);
+        if (q.noiseEstimated) {
+            EXPECT_EQ(q.angleExpandedU, 2.0 * largestU);
+        }
     }
 }
 

@@ -103,8 +103,10 @@ TEST(SummaryReport, WarningsAreWrappedAndWithoutFiguresNothingIsStated)
     const auto doc = Evaluated(1000, 6, 1e-8);
     const Drawn d = Draw(A4PrinterAt600Dpi(), *doc);
     EXPECT_TRUE(Contains(d.all, "Warnings:\n- 6 traces do not divide 1000 samples: each trace is turned back by 166"));
-    EXPECT_TRUE(Contains(d.all, "(59.76 degrees), not by 60.00 degrees."));
-    EXPECT_TRUE(Contains(d.all, "- The expanded uncertainty, "));
+    EXPECT_TRUE(Contains(d.all, "(59.76 degrees), not by 60.00 degrees. If the part was turned by 360/6"));
+    // Quiet traces and a large method error: the noise is not guessed at.
+    EXPECT_TRUE(Contains(d.all, "- The noise cannot be told apart here"));
+    EXPECT_TRUE(Contains(d.all, "Expanded uncertainty U: not stated (see the warnings)\n"));
 
     doc->m_quality.valid = false;
     const Drawn none = Draw(A4PrinterAt600Dpi(), *doc);

@@ -134,14 +134,23 @@ TEST_F(ToolTest, SynthTurnsAndTruth)
             EXPECT_EQ(a[j].toDouble(), EvalHarmonics(terms, (j + 1) * 4.0 * std::asin(1.0) / 720)) << key << j;
     }
 
-    const auto doc = LoadReference((work / "t7-exact" / "ang000.dat").string(), 7, 0);
-    ASSERT_TRUE(doc->m_quality.valid);
-    const QJsonArray angle = truth.value("angleErr").toArray();
+    // A set the analysis can state an uncertainty for (T divides N), checked against its truth.
+    ASSERT_EQ(Run({"synth", "--out", "t8", "--points", "720", "--traces", "8", "--noise", "1e-7", "--truth", "t8.json"})
+                  .status,
+              0);
+    const QJsonArray angle =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(work / "t8.json"))).object().value("angleErr").toArray();
+    ASSERT_EQ(angle.size(), 720);
+    const auto doc = LoadReference((work / "t8" / "ang000.dat").string(), 8, 0);
+    ASSERT_TRUE(doc->m_quality.valid && doc->m_quality.noiseEstimated);
+    std::vector<Harmonic> blind;  // orders that are multiples of T read as zero
+    for (const Harmonic& h : RealisticModel(720, 8).angle)
+        if (h.order % 8 == 0)
+            blind.push_back(h);
     int inside = 0;
     for (int j = 0; j < 720; ++j) {
-        // Order 7 is a multiple of T: not measured, it reads as zero.
         const double theta = (j + 1) * 4.0 * std::asin(1.0) / 720;
-        const double visible = angle[j].toDouble() - EvalHarmonics({model.angle.back()}, theta);
+        const double visible = angle[j].toDouble() - EvalHarmonics(blind, theta);
         inside += std::fabs(doc->m_angleErr[j] - visible) <= 2.0 * doc->m_quality.angleU[j];
     }
     EXPECT_GE(inside, 720 * 85 / 100);
