@@ -8,6 +8,9 @@ constexpr double TWO_PI = 6.283185307179586;
 // Radians to arcseconds, the factor every report and export of angle errors is printed with.
 constexpr double ARCSEC_PER_RADIAN = 206264.80671915034;
 
+// Millimetres per inch: the unit of millimetre samples and of device sizes.
+constexpr double MM_PER_INCH = 25.4;
+
 // The 10^6 factor: inch to microinch, radian to microradian.
 constexpr double MICRO = 1000000.0;
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double MM_PER_INCH = 25.4;
 constexpr double NOISE_FLOOR = 1e-10;        // inch: the least noise a run adds, to see the fits
 constexpr double MIN_NOISE_FREEDOM = 0.05;   // below this share of freedom no noise is measurable
 constexpr double NOISY_TRACE_FACTOR = 3.0;   // a trace this many times the median of the others
@@ -238,8 +237,14 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas
     if (!doc.SettingsInRange() || n < MIN_POINTS)
         return false;
 
-    const auto angles = std::make_unique<SampleAngles>(n);
-    const auto scratch = std::make_unique<CQuorvelwDoc>();
+    // About 6 MB of scratch: without it there are no figures, and the caller shows none.
+    const std::unique_ptr<SampleAngles> angles(new (std::nothrow) SampleAngles(n));
+    const std::unique_ptr<CQuorvelwDoc> scratch(new (std::nothrow) CQuorvelwDoc);
+    const std::unique_ptr<ModelCurves> model(new (std::nothrow) ModelCurves);
+    const std::unique_ptr<Sums> work(new (std::nothrow) Sums);
+    const std::unique_ptr<double[]> unexplained(new (std::nothrow) double[static_cast<std::size_t>(n) * MAX_TRACES]);
+    if (!angles || !scratch || !model || !work || !unexplained)
+        return false;
 
     // What the compensation leaves, and the orders the set-up cannot see.
     double sum2 = 0.0, lo = 0.0, hi = 0.0;
@@ -263,9 +268,7 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas
     // Closure: the measurement rebuilt from its results and separated again. The results
     // carry the method error themselves, so the model is moved once by what its separation
     // got wrong, and the error is taken from the second, closer model.
-    const auto model = std::make_unique<ModelCurves>();
     model->FromResults(doc);
-    const auto work = std::make_unique<Sums>();
     // How far the two passes' method errors differ: the closure's own uncertainty.
     double closureSpread[3] = {};
     for (int pass = 0; pass < CLOSURE_PASSES; ++pass) {
@@ -314,7 +317,6 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas
 
     // What the results leave unexplained in each trace, less what the closure shows the
     // separation itself leaves: the noise, as far as the fits have not absorbed it.
-    auto unexplained = std::make_unique<double[]>(static_cast<std::size_t>(n) * MAX_TRACES);
     double left[MAX_TRACES] = {};
     double methodLeft[MAX_TRACES] = {};  // what the separation itself leaves, by the closure
     for (int j = 0; j < n; ++j) {

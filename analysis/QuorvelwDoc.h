@@ -45,7 +45,7 @@ public:
     // Whether 1 <= T <= MAX_TRACES, 1 <= N <= MAX_POINTS and the unit is 0 or 1.
     bool SettingsInRange() const;
 
-    // Sets every entry of m_raw (the whole capacity) to 0.0.
+    // Sets every entry of m_raw (the whole capacity) to 0.0; the quality figures lapse.
     void ClearRaw();
 
     // Fields, in declaration order.

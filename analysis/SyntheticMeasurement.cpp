@@ -1,5 +1,6 @@
 #include "analysis/SyntheticMeasurement.h"
 
+#include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ bool SynthesizeTraces(const SyntheticModel& model, CQuorvelwDoc& doc)
     if (n < 1 || n > MAX_POINTS || nt < 1 || nt > MAX_TRACES || (model.unit != 0 && model.unit != 1))
         return false;
     const double twoPi = 4.0 * std::asin(1.0);
-    const double scale = model.unit == 1 ? 25.4 : 1.0;
+    const double scale = model.unit == 1 ? MM_PER_INCH : 1.0;
     // Box-Muller on a fully specified engine, so a seed gives the same traces everywhere.
     std::mt19937_64 engine(model.seed);
     auto uniform = [&engine] { return (static_cast<double>(engine() >> 11) + 0.5) * 0x1.0p-53; };

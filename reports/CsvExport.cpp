@@ -3,14 +3,12 @@
 #include "reports/JsonText.h"
 #include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
-#include "reports/JsonText.h"
 #include "analysis/Quality.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
 
 void AppendField(std::string& out, double value)
 {

@@ -1,10 +1,11 @@
 #include "reports/DeviceDescription.h"
 
+#include "analysis/Constants.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr double MM_PER_INCH = 25.4;
 constexpr double PRINTER_BORDER_MM = 5.0;
 
 DeviceDescription Printer(double sheetWidthMm, double sheetHeightMm, double dpi)

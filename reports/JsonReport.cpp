@@ -4,7 +4,6 @@
 #include "reports/PlotReport.h"
 #include "analysis/QuorvelwDoc.h"
 #include "reports/TextReport.h"
-#include "reports/JsonText.h"
 #include "analysis/Quality.h"
 #include "reports/SummaryReport.h"
 

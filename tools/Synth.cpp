@@ -8,7 +8,6 @@
 #include "tools/ToolArguments.h"
 #include "formats/TraceFile.h"
 #include "reports/FormatText.h"
-#include "reports/JsonText.h"
 #include "tools/OutputFile.h"
 #include "analysis/QuorvelwDoc.h"
 
@@ -23,7 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
 
 // The text report shows amplitude * cos(order*x + phase) as COS = a*cos(phase),
 // SIN = -a*sin(phase), so its phase column reads -phase.
@@ -83,9 +81,11 @@ std::string Listing(const SyntheticModel& m, const std::vector<std::string>& fil
 // set should give back (apart from the orders the set-up cannot see).
 std::string TruthJson(const SyntheticModel& m)
 {
-    const double twoPi = 4.0 * std::asin(1.0);
+    // Lengths in inch and angles in radians, whatever unit the samples were written in.
     std::string out = "{\n  \"nPoints\": " + std::to_string(m.points) + ",\n  \"nTraces\": " +
-                      std::to_string(m.traces) + ",\n  \"turn\": \"" + (m.exactTurn ? "exact" : "samples") + "\"";
+                      std::to_string(m.traces) + ",\n  \"turn\": \"" + (m.exactTurn ? "exact" : "samples") +
+                      "\",\n  \"sampleUnit\": \"" + (m.unit == 1 ? "mm" : "inch") +
+                      "\",\n  \"lengthUnit\": \"inch\",\n  \"angleUnit\": \"rad\"";
     const std::pair<const char*, const std::vector<Harmonic>*> curves[] = {
         {"angleErr", &m.angle}, {"partErr", &m.part}, {"spindleErr", &m.spindle}};
     for (const auto& [name, terms] : curves) {
@@ -95,7 +95,7 @@ std::string TruthJson(const SyntheticModel& m)
         for (int j = 0; j < m.points; ++j) {
             if (j > 0)
                 out += ", ";
-            AppendJsonNumber(out, EvalHarmonics(*terms, (j + 1) * twoPi / m.points));
+            AppendJsonNumber(out, EvalHarmonics(*terms, (j + 1) * TWO_PI / m.points));
         }
         out += ']';
     }

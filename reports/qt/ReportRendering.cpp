@@ -1,6 +1,7 @@
 #include "reports/qt/ReportRendering.h"
 
 #include "reports/qt/QPainterSurface.h"
+#include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
 #include "formats/AtomicFile.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double MM_PER_INCH = 25.4;
 constexpr double PDF_MARGIN_MM = 5.0;
 constexpr int PDF_DPI = 1200;
 

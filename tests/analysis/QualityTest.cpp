@@ -276,6 +276,14 @@ TEST(QualityTest, SeededFromTheSamples)
         ASSERT_EQ(a.doc->m_quality.angleU[j], b.doc->m_quality.angleU[j]) << j;
     for (int t = 0; t < 8; ++t)
         ASSERT_EQ(a.doc->m_quality.traceNoise[t], b.doc->m_quality.traceNoise[t]);
+
+    // One sample changed in its last bit: other noise, so slightly other figures.
+    a.doc->m_raw[100][3] = std::nextafter(a.doc->m_raw[100][3], 1.0);
+    ASSERT_TRUE(ComputeQuality(*a.doc, a.doc->m_quality));
+    int differ = 0;
+    for (int j = 0; j < 1024; ++j)
+        differ += a.doc->m_quality.angleU[j] != b.doc->m_quality.angleU[j];
+    EXPECT_GT(differ, 1000);
 }
 
 // Without noisy runs there is no measure of the noise: nothing is stated instead of a number,

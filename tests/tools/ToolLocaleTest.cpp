@@ -41,7 +41,7 @@ TEST_F(ToolTest, EveryOutputIsTheSameUnderACommaLocale)
         {{"analyze", "set/ang000.dat"}, ""},
         {{"analyze", exampleQvl, "--json", "-"}, ""},
         {{"export", exampleQvl, "--csv", "curves.csv"}, "curves.csv"},
-        {{"report", exampleQvl, "--kind", "both", "--pdf", "reports.pdf"}, "reports.pdf"},
+        {{"report", exampleQvl, "--kind", "all", "--pdf", "reports.pdf"}, "reports.pdf"},
         {{"synth", "--out", "synth", "--points", "720", "--noise", "0.5e-6"}, ""},
     };
     for (const Output& o : outputs) {
