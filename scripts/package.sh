@@ -16,16 +16,10 @@ tree=build-package
 mkdir -p "$tree" build/packages
 log=$tree/package.log
 : >"$log"
-step() {  # what command...
-  local what=$1
-  shift
-  echo "package: $what"
-  if ! "$@" >>"$log" 2>&1; then
-    echo "package: failed; the last lines of $log:" >&2
-    tail -n 40 "$log" >&2
-    exit 1
-  fi
-}
+STEP_TAG=package
+STEP_LOG=$log
+# shellcheck source=scripts/step.sh
+source scripts/step.sh
 
 # The flags Debian's own packages are built with (hardening: fortified functions, stack
 # protector, read-only relocations bound at start-up, position-independent code).

@@ -12,16 +12,10 @@ scripts/install-deps.sh
 mkdir -p build
 log=build/quickstart-build.log
 : >"$log"
-step() {  # what command...
-  local what=$1
-  shift
-  echo "quickstart: $what"
-  if ! "$@" >>"$log" 2>&1; then
-    echo "quickstart: failed; the last lines of $log:" >&2
-    tail -n 40 "$log" >&2
-    exit 1
-  fi
-}
+STEP_TAG=quickstart
+STEP_LOG=$log
+# shellcheck source=scripts/step.sh
+source scripts/step.sh
 step "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "building build/bin/quorvelw and build/bin/quorvel" \
   cmake --build build --target quorvelw quorvel -j"$(nproc)"
