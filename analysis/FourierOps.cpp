@@ -21,7 +21,7 @@ CQuorvelwDoc::CQuorvelwDoc()
 void CQuorvelwDoc::ClearRaw()
 {
     std::fill(&m_raw[0][0], &m_raw[0][0] + MAX_POINTS * MAX_TRACES, 0.0);
-    m_quality.valid = false;  // the figures described samples that are gone
+    m_quality.Clear();  // the figures described samples that are gone
 }
 
 bool CQuorvelwDoc::SettingsInRange() const

@@ -3,26 +3,36 @@
 #include "analysis/AnalysisInternal.h"
 #include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
+#include "analysis/Spectrum.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <random>
 
 namespace {
 
-constexpr double NOISE_FLOOR = 1e-10;        // inch: the least noise a run adds, to see the fits
-constexpr double MIN_NOISE_FREEDOM = 0.05;   // below this share of freedom no noise is measurable
-constexpr double NOISY_TRACE_FACTOR = 3.0;   // a trace this many times the median of the others
-constexpr double LARGE_U_FRACTION = 0.1;     // of the angle error's peak-to-peak
-constexpr int FIT_PROBES = 4;               // runs with noise in one trace, to see the fits
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NOISE_FLOOR = 1e-10;       // inch: the least level of the fit probe
+constexpr double MIN_NOISE_FREEDOM = 0.05;  // below this share of freedom no noise is measurable
 constexpr int CLOSURE_PASSES = 2;
 // How well the closure check predicts the method error, as a share of its largest value:
 // measured on synthetic measurements, within 1 % where T divides N and 10 % where it does not.
-constexpr double CLOSURE_ACCURACY = 0.1;            // the second model is moved by the first's error
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double CLOSURE_ACCURACY = 0.1;
+constexpr double SMOOTHING_DEGREES = 60.0;  // the moving average of the per-set-up variance
+constexpr int NOISE_SPECTRUM_HALF_WIDTH = 10;  // orders each side that the noise spectrum is averaged over
+// An order above 30 counts as the grating's when its power exceeds the noise's there by this
+// many times ln(orders): for noise alone the ratio is exponentially distributed, so about
+// exp(-4) of the measurements count one order of noise.
+constexpr double ABOVE30_MARGIN = 4.0;
+constexpr double TURN_ABSORBED_SETUPS = 2.2;  // what the fits take of a set-up's turn error
+constexpr double TURN_SIGMAS = 3.0;        // a gross turn must also stand this many sigma out
+constexpr double MAX_FINITE_DOF = 1e4;     // above: as good as infinite (k = 1.96)
+constexpr std::uint64_t PROBE_SEED = 0x51ed270b27d4c2a1ULL;  // the fixed signs of the fit probe
 
 // Sum over m = 1..30 of c[m]*cos(m*x) + s[m]*sin(m*x), from cos x and sin x: the powers of
 // e^(ix) by complex multiplication, so one evaluation costs no further sines.
@@ -104,13 +114,26 @@ struct ModelCurves {
     }
 };
 
-// The traces of the model in inch, with set-up t of the part turned by exactly t*360/T.
-void Rebuild(const ModelCurves& model, const SampleAngles& a, int n, int nt, CQuorvelwDoc& out)
+// The turn of every set-up under one hypothesis, rad.
+struct Turns {
+    SetupTurns kind = SetupTurns::ExactFraction;
+    double turn[MAX_TRACES] = {};
+
+    Turns(SetupTurns k, int nt) : kind(k)
+    {
+        const int wholeDegrees = 360 / nt;  // the file names' step, remainder dropped
+        for (int t = 0; t < nt; ++t)
+            turn[t] = k == SetupTurns::ExactFraction ? t * TWO_PI / nt : t * wholeDegrees * TWO_PI / 360.0;
+    }
+};
+
+// The traces of the model in inch, with set-up t of the part turned by turns.turn[t].
+void Rebuild(const ModelCurves& model, const Turns& turns, const SampleAngles& a, int n, int nt, CQuorvelwDoc& out)
 {
     double turnCos[MAX_TRACES], turnSin[MAX_TRACES];
     for (int t = 0; t < nt; ++t) {
-        turnCos[t] = std::cos(t * TWO_PI / nt);
-        turnSin[t] = std::sin(t * TWO_PI / nt);
+        turnCos[t] = std::cos(turns.turn[t]);
+        turnSin[t] = std::sin(turns.turn[t]);
     }
     for (int j = 0; j < n; ++j) {
         // Where the grating reads theta the spindle stands at u = theta + delta(theta).
@@ -129,38 +152,211 @@ void Rebuild(const ModelCurves& model, const SampleAngles& a, int n, int nt, CQu
     out.m_nUnit = 0;
 }
 
-// Seed of the noisy runs: FNV-1a over the settings and the bits of every sample.
-std::uint64_t SampleSeed(const CQuorvelwDoc& doc)
+// One closure check under one hypothesis of the turns.
+struct Closure {
+    double method[3][MAX_POINTS];              // angle (rad), part, spindle (inch): out - in
+    double firstPass[3][MAX_POINTS];           // the first pass's, to see how far the passes agree
+    double unexplained[MAX_POINTS * MAX_TRACES];  // what its separation leaves, [j * MAX_TRACES + t]
+    ErrorTriple largest;                       // max |method|
+    ErrorTriple ownU;                          // the check's own uncertainty
+};
+
+// Everything one computation needs besides the document, too large for the stack.
+struct Scratch {
+    explicit Scratch(int n) : angles(n) {}
+    SampleAngles angles;
+    CQuorvelwDoc separated;
+    ModelCurves model;
+    Closure closure[2];                              // "360/T", "file names"
+    double measured[MAX_POINTS * MAX_TRACES];        // what the results leave, [j * MAX_TRACES + t]
+    double residual[MAX_TRACES][MAX_POINTS];         // r_t, trace by trace
+    double varSum[3][MAX_POINTS];                    // sum_t d_t^2: angle, part, spindle
+    double rawNoise[MAX_POINTS / 2 + 1];             // sum_t of each order's power of d_t (raw estimate)
+    double coefs[2][MAX_POINTS / 2 + 1];             // one transform's cosine and sine coefficients
+    double curve[MAX_POINTS];
+};
+
+// Runs the closure check for the results of doc under the turns given.
+bool RunClosure(const CQuorvelwDoc& doc, const Turns& turns, Scratch& s, Closure& c)
 {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    auto mix = [&h](std::uint64_t v) {
-        for (int b = 0; b < 8; ++b) {
-            h ^= (v >> (8 * b)) & 0xFF;
-            h *= 0x100000001b3ULL;
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    CQuorvelwDoc& out = s.separated;
+    s.model.FromResults(doc);
+    for (int pass = 0; pass < CLOSURE_PASSES; ++pass) {
+        if (pass > 0) {
+            s.model.StepAgainst(out, n, nt);
+            for (int k = 0; k < 3; ++k)
+                std::copy(c.method[k], c.method[k] + n, c.firstPass[k]);
         }
-    };
-    mix(static_cast<std::uint64_t>(doc.m_nPoints));
-    mix(static_cast<std::uint64_t>(doc.m_nTraces));
-    mix(static_cast<std::uint64_t>(doc.m_nUnit));
-    for (int j = 0; j < doc.m_nPoints; ++j) {
-        for (int t = 0; t < doc.m_nTraces; ++t) {
-            std::uint64_t bits;
-            std::memcpy(&bits, &doc.m_raw[j][t], sizeof bits);
-            mix(bits);
+        Rebuild(s.model, turns, s.angles, n, nt, out);
+        if (!out.SeparateErrors().ok())
+            return false;
+        for (int j = 0; j < n; ++j) {
+            c.method[0][j] = out.m_angleErr[j] - s.model.angle[j];
+            c.method[1][j] = out.m_partErr[j] - s.model.part[j];
+            c.method[2][j] = out.m_spindleErr[j] - s.model.spindle[j];
         }
     }
-    return h;
+    double largest[3] = {}, spread[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < n; ++j) {
+            largest[k] = std::max(largest[k], std::fabs(c.method[k][j]));
+            spread[k] = std::max(spread[k], std::fabs(c.method[k][j] - c.firstPass[k][j]));
+        }
+    }
+    // The check's own uncertainty, as a share of the method error: at least a tenth, more as
+    // the method error outgrows the angle error it is part of (the check degrades), and at
+    // least what its two passes disagree by. Where the predicted error crosses zero the real
+    // one need not.
+    // Under the file names' turns the method error comes from turns that are off by whole
+    // fractions of a degree, which the rebuilt model reproduces: measured within 10 % of its
+    // largest value however large it is.
+    const double pp = doc.m_angleMax - doc.m_angleMin;
+    const double share = turns.kind == SetupTurns::FileNames ? CLOSURE_ACCURACY
+                         : pp > 0.0                          ? std::clamp(largest[0] / pp, CLOSURE_ACCURACY, 1.0)
+                                                             : 1.0;
+    c.largest = {largest[0], largest[1], largest[2]};
+    c.ownU = {std::max(share * largest[0], spread[0]), std::max(share * largest[1], spread[1]),
+              std::max(share * largest[2], spread[2])};
+    for (int j = 0; j < n; ++j)
+        for (int t = 0; t < nt; ++t)
+            c.unexplained[j * MAX_TRACES + t] = Unexplained(out, s.angles, j, t);
+    return true;
 }
 
-// Per-sample sums of one computation, too large for the stack.
-struct Sums {
-    double methodPart[MAX_POINTS] = {};
-    double methodSpindle[MAX_POINTS] = {};
-    double varAngle[MAX_POINTS] = {};
-    double varPart[MAX_POINTS] = {};
-    double varSpindle[MAX_POINTS] = {};
-    double firstPass[3][MAX_POINTS] = {};  // the first closure pass's angle, part, spindle error
+// r_t = what the measurement leaves less what the closure's rebuilt measurement leaves, with
+// orders 0 and 1 removed. Returns the residuals' power, summed over traces and samples.
+double FormResiduals(const Scratch& s, const Closure& c, int n, int nt, double (*residual)[MAX_POINTS])
+{
+    double power = 0.0;
+    for (int t = 0; t < nt; ++t) {
+        double* r = residual[t];
+        double sum = 0.0, cosSum = 0.0, sinSum = 0.0;
+        for (int j = 0; j < n; ++j) {
+            r[j] = s.measured[j * MAX_TRACES + t] - c.unexplained[j * MAX_TRACES + t];
+            sum += r[j];
+            cosSum += r[j] * s.angles.cosTheta[j];
+            sinSum += r[j] * s.angles.sinTheta[j];
+        }
+        const double mean = sum / n, a1 = 2.0 * cosSum / n, b1 = 2.0 * sinSum / n;
+        for (int j = 0; j < n; ++j) {
+            r[j] -= mean + a1 * s.angles.cosTheta[j] + b1 * s.angles.sinTheta[j];
+            power += r[j] * r[j];
+        }
+    }
+    return power;
+}
+
+// The per-set-up evaluation: each trace's residual added to it alone, the separation run
+// again, and the squared changes summed (see Quality.h).
+struct SetupSpread {
+    double orderVar[NUM_COEFS] = {};  // sum_t (dcos^2 + dsin^2) / 2 of the angle error, orders 1..30
 };
+
+bool SpreadOverSetups(const CQuorvelwDoc& doc, Scratch& s, SetupSpread& spread)
+{
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
+    CQuorvelwDoc& out = s.separated;
+    for (int j = 0; j < n; ++j)
+        std::copy(doc.m_raw[j], doc.m_raw[j] + nt, out.m_raw[j]);
+    out.m_nPoints = n;
+    out.m_nTraces = nt;
+    out.m_nUnit = doc.m_nUnit;
+    for (auto& v : s.varSum)
+        std::fill(v, v + n, 0.0);
+    const int orders = n / 2 + 1;
+    std::fill(s.rawNoise, s.rawNoise + orders, 0.0);
+    for (int t = 0; t < nt; ++t) {
+        for (int j = 0; j < n; ++j)
+            out.m_raw[j][t] = doc.m_raw[j][t] + s.residual[t][j] * scale;
+        const bool ok = out.SeparateErrors().ok();
+        for (int j = 0; j < n; ++j)
+            out.m_raw[j][t] = doc.m_raw[j][t];
+        if (!ok)
+            return false;
+        for (int j = 0; j < n; ++j) {
+            const double da = out.m_angleErr[j] - doc.m_angleErr[j];
+            const double dp = out.m_partErr[j] - doc.m_partErr[j];
+            const double ds = out.m_spindleErr[j] - doc.m_spindleErr[j];
+            s.varSum[0][j] += da * da;
+            s.varSum[1][j] += dp * dp;
+            s.varSum[2][j] += ds * ds;
+            s.curve[j] = out.m_angleErrRaw[j] - doc.m_angleErrRaw[j];
+        }
+        for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+            const double dc = out.m_angleCos[m] - doc.m_angleCos[m];
+            const double ds = out.m_angleSin[m] - doc.m_angleSin[m];
+            spread.orderVar[m] += 0.5 * (dc * dc + ds * ds);
+        }
+        analysis::RealSpectrum(s.curve, n, orders, s.coefs[0], s.coefs[1]);
+        for (int m = 0; m < orders; ++m)
+            s.rawNoise[m] += 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
+    }
+    return true;
+}
+
+// Circular moving average of v[0, n) over 2h+1 samples, in place, through a running sum.
+void CircularMovingAverage(double* v, int n, int h, double* tmp)
+{
+    if (h <= 0)
+        return;
+    h = std::min(h, (n - 1) / 2);
+    const int width = 2 * h + 1;
+    double sum = 0.0;
+    for (int k = -h; k <= h; ++k)
+        sum += v[(k + n) % n];
+    for (int j = 0; j < n; ++j) {
+        tmp[j] = sum / width;
+        sum += v[(j + h + 1) % n] - v[(j - h + n) % n];
+    }
+    std::copy(tmp, tmp + n, v);
+}
+
+// How the fits pass noise on: noise in trace 0 alone stays unexplained in trace 0 with the
+// share `own` of its power, and shows in each other trace with the share `other` (the part
+// and spindle averages spread it). Measured with one run of fixed random signs in trace 0.
+struct FitShares {
+    double own = 0.0, other = 0.0;
+    bool measured = false;
+};
+
+FitShares ProbeFits(const CQuorvelwDoc& doc, Scratch& s, double level)
+{
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
+    CQuorvelwDoc& out = s.separated;
+    for (int j = 0; j < n; ++j)
+        std::copy(doc.m_raw[j], doc.m_raw[j] + nt, out.m_raw[j]);
+    out.m_nPoints = n;
+    out.m_nTraces = nt;
+    out.m_nUnit = doc.m_nUnit;
+    std::mt19937_64 engine(PROBE_SEED);
+    std::uint64_t bits = 0;
+    for (int j = 0; j < n; ++j) {
+        if (j % 64 == 0)
+            bits = engine();
+        out.m_raw[j][0] += ((bits >> (j % 64)) & 1 ? level : -level) * scale;
+    }
+    FitShares f;
+    if (!out.SeparateErrors().ok())
+        return f;
+    double ownSum = 0.0, otherSum = 0.0;
+    for (int j = 0; j < n; ++j) {
+        for (int t = 0; t < nt; ++t) {
+            const double d = Unexplained(out, s.angles, j, t) - s.measured[j * MAX_TRACES + t];
+            (t == 0 ? ownSum : otherSum) += d * d;
+        }
+    }
+    const double power = static_cast<double>(n) * level * level;
+    f.own = ownSum / power;
+    f.other = nt > 1 ? otherSum / (power * (nt - 1)) : 0.0;
+    f.measured = true;
+    return f;
+}
 
 double Median(std::vector<double> v)
 {
@@ -169,6 +365,88 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// Each trace's noise: what it leaves is own * its noise power + other * the others' noise
+// power, solved for the noise of every trace.
+void EstimateTraceNoise(const Scratch& s, int n, int nt, const FitShares& fits, CalibrationQuality& q)
+{
+    q.noiseEstimated = fits.measured && fits.own - fits.other >= MIN_NOISE_FREEDOM;
+    for (int t = 0; t < nt; ++t)
+        q.traceNoise[t] = NaN;
+    if (!q.noiseEstimated)
+        return;
+    double left[MAX_TRACES], leftPower = 0.0;
+    for (int t = 0; t < nt; ++t) {
+        double sum = 0.0;
+        for (int j = 0; j < n; ++j)
+            sum += s.residual[t][j] * s.residual[t][j];
+        left[t] = sum / n;
+        leftPower += left[t];
+    }
+    const double total = leftPower / (fits.own - fits.other + fits.other * nt);  // sum of the noise powers
+    for (int t = 0; t < nt; ++t)
+        q.traceNoise[t] = std::sqrt(std::max(0.0, (left[t] - fits.other * total) / (fits.own - fits.other)));
+}
+
+// Each set-up's turn from its residual: a part turned by e more than assumed leaves
+// -e * part'(theta - turn) in its trace; e is fitted over the part's orders 2..30 that are
+// not multiples of T, and its variance taken from the residuals' own spectrum at those orders
+// (so drift and 1/f noise widen it). The part estimate absorbs the mean turn, and the part,
+// spindle and angle fits about 2.2/T of each (measured with one set-up turned 1 degree off at
+// T = 8, 12 and 36), so the fitted e_t estimate (1 - 2.2/T)(turn_t - mean turn).
+void EstimateTurns(const CQuorvelwDoc& doc, const Turns& turns, double c, Scratch& s, CalibrationQuality& q)
+{
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    q.turnsEstimated = false;
+    for (int t = 0; t < nt; ++t)
+        q.setupTurnError[t] = q.setupTurnU[t] = NaN;
+    if (nt < FEWEST_SETUPS_FOR_TURNS)
+        return;
+    double rc[MAX_TRACES][SYNTH_ORDERS + 1], rs[MAX_TRACES][SYNTH_ORDERS + 1];
+    double gc[MAX_TRACES][SYNTH_ORDERS + 1], gs[MAX_TRACES][SYNTH_ORDERS + 1];
+    double fit[MAX_TRACES], norm = 0.0;
+    for (int m = 2; m <= SYNTH_ORDERS; ++m)
+        if (m % nt != 0)
+            norm += m * m * (doc.m_partCos[m] * doc.m_partCos[m] + doc.m_partSin[m] * doc.m_partSin[m]);
+    if (!(norm > 0.0))
+        return;
+    for (int t = 0; t < nt; ++t) {
+        analysis::RealSpectrum(s.residual[t], n, SYNTH_ORDERS + 1, rc[t], rs[t]);
+        double dot = 0.0;
+        for (int m = 2; m <= SYNTH_ORDERS; ++m) {
+            if (m % nt == 0)
+                continue;
+            // part'(x) = sum m*s_m cos(mx) - m*c_m sin(mx), at x = theta - turn.
+            const double a = m * doc.m_partSin[m], b = -m * doc.m_partCos[m];
+            const double cm = std::cos(m * turns.turn[t]), sm = std::sin(m * turns.turn[t]);
+            gc[t][m] = a * cm - b * sm;
+            gs[t][m] = a * sm + b * cm;
+            dot += rc[t][m] * gc[t][m] + rs[t][m] * gs[t][m];
+        }
+        fit[t] = -dot / norm;
+    }
+    // The residuals' power per coefficient at each order, less what the fitted turns explain.
+    double noise[SYNTH_ORDERS + 1] = {};
+    for (int m = 2; m <= SYNTH_ORDERS; ++m) {
+        for (int t = 0; t < nt && m % nt != 0; ++t) {
+            const double ec = rc[t][m] + fit[t] * gc[t][m], es = rs[t][m] + fit[t] * gs[t][m];
+            noise[m] += 0.5 * (ec * ec + es * es) / nt;
+        }
+        noise[m] *= c;
+    }
+    double var = 0.0;
+    for (int m = 2; m <= SYNTH_ORDERS; ++m)
+        if (m % nt != 0)
+            var += noise[m] * m * m * (doc.m_partCos[m] * doc.m_partCos[m] + doc.m_partSin[m] * doc.m_partSin[m]);
+    var /= norm * norm;
+    const double gain = 1.0 - TURN_ABSORBED_SETUPS / nt;
+    for (int t = 0; t < nt; ++t) {
+        q.setupTurnError[t] = (fit[t] - fit[0]) / gain;
+        q.setupTurnU[t] = t == 0 ? 0.0 : std::sqrt(2.0 * var) / gain;
+    }
+    q.turnsEstimated = true;
 }
 
 int MinWindowCount(const CQuorvelwDoc& doc)
@@ -187,24 +465,72 @@ int MinWindowCount(const CQuorvelwDoc& doc)
     return n > 0 ? *std::min_element(count.begin(), count.end()) : 0;
 }
 
-void SetWarnings(const CQuorvelwDoc& doc, CalibrationQuality& q)
+void BlindOrders(int n, int nt, CalibrationQuality& q)
+{
+    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+        if (m % nt == 0) {
+            q.blindAngleOrders.push_back(m);
+            if (n % nt == 0)
+                q.blindPartSpindleOrders.push_back(m);
+        }
+    }
+}
+
+// The angle error's content above order 30 net of noise, as a mean square (rad^2): the
+// orders whose power stands clearly above the noise's there, each less that noise power.
+double ContentAbove30(const CQuorvelwDoc& doc, Scratch& s, double c)
+{
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    const int orders = n / 2 + 1;
+    if (orders <= SYNTH_ORDERS + 3)
+        return 0.0;
+    analysis::RealSpectrum(doc.m_angleErrRaw, n, orders, s.coefs[0], s.coefs[1]);
+    const double margin = ABOVE30_MARGIN + std::log(static_cast<double>(orders - SYNTH_ORDERS - 1));
+    // Each order's noise power sums T squares: about a gamma variable of shape T, whose
+    // median is about (T - 1/3) / T of its mean.
+    const double medianToMean = nt / (nt - 1.0 / 3.0);
+    std::vector<double> neighbours;
+    double content = 0.0;
+    for (int m = SYNTH_ORDERS + 1; m < orders; ++m) {
+        // Each order's power as a share of the curve's mean square (the order n/2 of an even n
+        // is a cosine alone, counted once).
+        const double nyquist = 2 * m == n ? 0.5 : 1.0;
+        const double power = nyquist * 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
+        // The noise there: the median of the neighbouring orders (the grating's own content
+        // at m, which each trace's residual also carries, stays out of it), as a mean.
+        neighbours.clear();
+        for (int k = m - NOISE_SPECTRUM_HALF_WIDTH; k <= m + NOISE_SPECTRUM_HALF_WIDTH; ++k)
+            if (k > SYNTH_ORDERS && k < orders && std::abs(k - m) > 1)
+                neighbours.push_back(s.rawNoise[k]);
+        const double noise = nyquist * c * Median(neighbours) * medianToMean;
+        if (power > margin * noise)
+            content += power - noise;
+    }
+    return content;
+}
+
+void SetWarnings(const CQuorvelwDoc& doc, CalibrationQuality& q, const Closure& used)
 {
     const int n = doc.m_nPoints;
     const int nt = doc.m_nTraces;
     using Kind = QualityWarning::Kind;
     if (360 % nt != 0)
         q.warnings.push_back({Kind::TracesNotDividing360});
-    if (n % nt != 0) {
-        double largest = 0.0;
-        for (int j = 0; j < n; ++j)
-            largest = std::max(largest, std::fabs(q.angleMethodError[j]));
-        q.warnings.push_back({Kind::TracesNotDividingN, -1, largest});
+    if (n % nt != 0 && q.setupTurns == SetupTurns::ExactFraction)
+        q.warnings.push_back({Kind::TracesNotDividingN, -1, used.largest.angle});
+    if (q.setupTurns == SetupTurns::FileNames)
+        q.warnings.push_back({Kind::FileNameTurns, -1, used.largest.angle});
+    if (q.turnsEstimated) {
+        std::vector<double> turns(q.setupTurnError, q.setupTurnError + nt);
+        const double median = Median(turns);
+        for (int t = 0; t < nt; ++t) {
+            const double off = q.setupTurnError[t] - median;
+            if (std::fabs(off) > GROSS_TURN_DEGREES * TWO_PI / 360.0 && std::fabs(off) > TURN_SIGMAS * q.setupTurnU[t])
+                q.warnings.push_back({Kind::SetupTurnedOff, t, off});
+        }
     }
-    if (!q.noiseEstimated) {
-        q.warnings.push_back({Kind::NoiseNotEstimated});
-        return;
-    }
-    if (nt >= 3) {
+    if (q.noiseEstimated && nt >= 3) {
         for (int t = 0; t < nt; ++t) {
             std::vector<double> others;
             for (int k = 0; k < nt; ++k)
@@ -215,240 +541,260 @@ void SetWarnings(const CQuorvelwDoc& doc, CalibrationQuality& q)
                 q.warnings.push_back({Kind::NoisyTrace, t, q.traceNoise[t], median});
         }
     }
+    if (nt < FEWEST_SETUPS_FOR_U) {
+        q.warnings.push_back({Kind::TooFewSetups});
+        return;
+    }
+    if (!q.uncertaintyStated) {
+        q.warnings.push_back({Kind::NoiseNotEstimated});
+        return;
+    }
+    if (nt < 6)
+        q.warnings.push_back({Kind::FewSetups});
     const double pp = doc.m_angleMax - doc.m_angleMin;
     if (q.angleExpandedU > LARGE_U_FRACTION * pp)
-        q.warnings.push_back({Kind::LargeUncertainty, -1, q.angleExpandedU, pp});
+        q.warnings.push_back({Kind::LargeUncertainty, -1, q.angleExpandedU, pp, q.coverageFactor});
+}
+
+// Regularised incomplete beta I_x(a, b) by its continued fraction (modified Lentz).
+double IncompleteBeta(double a, double b, double x)
+{
+    if (x <= 0.0)
+        return 0.0;
+    if (x >= 1.0)
+        return 1.0;
+    if (x > (a + 1.0) / (a + b + 2.0))
+        return 1.0 - IncompleteBeta(b, a, 1.0 - x);
+    const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) +
+                                  b * std::log1p(-x)) / a;
+    constexpr double TINY = 1e-300;
+    double f = 1.0, cc = 1.0, d = 0.0;
+    for (int i = 0; i <= 400; ++i) {
+        const int m = i / 2;
+        double numerator;
+        if (i == 0)
+            numerator = 1.0;
+        else if (i % 2 == 0)
+            numerator = m * (b - m) * x / ((a + 2.0 * m - 1.0) * (a + 2.0 * m));
+        else
+            numerator = -((a + m) * (a + b + m) * x) / ((a + 2.0 * m) * (a + 2.0 * m + 1.0));
+        d = 1.0 + numerator * d;
+        d = std::fabs(d) < TINY ? TINY : d;
+        d = 1.0 / d;
+        cc = 1.0 + numerator / cc;
+        cc = std::fabs(cc) < TINY ? TINY : cc;
+        const double step = cc * d;
+        f *= step;
+        if (std::fabs(1.0 - step) < 1e-15)
+            break;
+    }
+    return front * (f - 1.0);
+}
+
+std::uint64_t Fnv(std::uint64_t h, std::uint64_t v)
+{
+    for (int b = 0; b < 8; ++b) {
+        h ^= (v >> (8 * b)) & 0xFF;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
 }
 
 }  // namespace
 
-bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q, int replicas)
+double StudentFactor(double nu, double p)
 {
-    q.valid = false;
-    q.noiseEstimated = false;
-    q.replicas = 0;
-    q.blindAngleOrders.clear();
-    q.blindPartSpindleOrders.clear();
-    q.warnings.clear();
+    if (!(nu > 0.0) || !(p > 0.0 && p < 1.0))
+        return NaN;
+    const double tail = 0.5 * (1.0 - p);  // one-sided
+    if (std::isinf(nu) || nu > 1e7) {
+        // The normal quantile by bisection on erfc.
+        double lo = 0.0, hi = 40.0;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (0.5 * std::erfc(mid / std::sqrt(2.0)) > tail ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+    // P(t_nu > x) = I_{nu/(nu+x^2)}(nu/2, 1/2) / 2, falling in x: bisection on log x.
+    double lo = 0.0, hi = 1e12;
+    for (int i = 0; i < 300; ++i) {
+        const double mid = lo == 0.0 ? std::min(hi, 1.0) * 0.5 : std::sqrt(lo * hi);
+        const double upper = 0.5 * IncompleteBeta(0.5 * nu, 0.5, nu / (nu + mid * mid));
+        (upper > tail ? lo : hi) = mid;
+        if (hi - lo <= 1e-13 * hi)
+            break;
+    }
+    return 0.5 * (lo + hi);
+}
+
+std::uint64_t ResultsFingerprint(const CQuorvelwDoc& doc)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    h = Fnv(h, static_cast<std::uint64_t>(doc.m_nPoints));
+    h = Fnv(h, static_cast<std::uint64_t>(doc.m_nTraces));
+    h = Fnv(h, static_cast<std::uint64_t>(doc.m_nUnit));
+    const int n = std::clamp(doc.m_nPoints, 0, MAX_POINTS);
+    for (const double* curve : {doc.m_angleErr, doc.m_partErr, doc.m_spindleErr}) {
+        for (int j = 0; j < n; ++j) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &curve[j], sizeof bits);
+            h = Fnv(h, bits);
+        }
+    }
+    return h;
+}
+
+bool CalibrationQuality::Describes(const CQuorvelwDoc& doc) const
+{
+    return valid && nPoints == doc.m_nPoints && nTraces == doc.m_nTraces && nPoints >= 1 &&
+           nPoints <= MAX_POINTS && nTraces >= 1 && nTraces <= MAX_TRACES &&
+           resultsFingerprint == ResultsFingerprint(doc);
+}
+
+void CalibrationQuality::Clear()
+{
+    valid = uncertaintyStated = coverageKnown = noiseEstimated = turnsEstimated = false;
+    nPoints = nTraces = 0;
+    resultsFingerprint = 0;
+    coverageFactor = 2.0;
+    effectiveDof = angleExpandedU = compensationLeavesRms = contentAbove30Rms = NaN;
+    setupTurns = SetupTurns::ExactFraction;
+    turnResidualRatio = 1.0;
+    fileNameDifference = 0.0;
+    minWindowCount = 0;
+    blindAngleOrders.clear();
+    blindPartSpindleOrders.clear();
+    warnings.clear();
+}
+
+bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q)
+{
+    q.Clear();
     const int n = doc.m_nPoints;
     const int nt = doc.m_nTraces;
-    q.nPoints = n;
-    q.nTraces = nt;
     if (!doc.SettingsInRange() || n < MIN_POINTS)
         return false;
+    q.nPoints = n;
+    q.nTraces = nt;
 
-    // About 6 MB of scratch: without it there are no figures, and the caller shows none.
-    const std::unique_ptr<SampleAngles> angles(new (std::nothrow) SampleAngles(n));
-    const std::unique_ptr<CQuorvelwDoc> scratch(new (std::nothrow) CQuorvelwDoc);
-    const std::unique_ptr<ModelCurves> model(new (std::nothrow) ModelCurves);
-    const std::unique_ptr<Sums> work(new (std::nothrow) Sums);
-    const std::unique_ptr<double[]> unexplained(new (std::nothrow) double[static_cast<std::size_t>(n) * MAX_TRACES]);
-    if (!angles || !scratch || !model || !work || !unexplained)
+    // About 8 MB of scratch: without it there are no figures, and the caller shows none.
+    const std::unique_ptr<Scratch> scratch(new (std::nothrow) Scratch(n));
+    if (!scratch)
         return false;
-
-    // What the compensation leaves, and the orders the set-up cannot see.
-    double sum2 = 0.0, lo = 0.0, hi = 0.0;
-    for (int j = 0; j < n; ++j) {
-        const double d = doc.m_angleErrRaw[j] - doc.m_angleErr[j];
-        sum2 += d * d;
-        lo = j == 0 ? d : std::min(lo, d);
-        hi = j == 0 ? d : std::max(hi, d);
-    }
-    q.compensationResidualRms = std::sqrt(sum2 / n);
-    q.compensationResidualPp = hi - lo;
-    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-        if (m % nt == 0) {
-            q.blindAngleOrders.push_back(m);
-            if (n % nt == 0)
-                q.blindPartSpindleOrders.push_back(m);
-        }
-    }
+    Scratch& s = *scratch;
+    BlindOrders(n, nt, q);
     q.minWindowCount = MinWindowCount(doc);
+    for (int j = 0; j < n; ++j)
+        for (int t = 0; t < nt; ++t)
+            s.measured[j * MAX_TRACES + t] = Unexplained(doc, s.angles, j, t);
 
-    // Closure: the measurement rebuilt from its results and separated again. The results
-    // carry the method error themselves, so the model is moved once by what its separation
-    // got wrong, and the error is taken from the second, closer model.
-    model->FromResults(doc);
-    // How far the two passes' method errors differ: the closure's own uncertainty.
-    double closureSpread[3] = {};
-    for (int pass = 0; pass < CLOSURE_PASSES; ++pass) {
-        if (pass > 0)
-            model->StepAgainst(*scratch, n, nt);
-        Rebuild(*model, *angles, n, nt, *scratch);
-        if (!scratch->SeparateErrors().ok())
+    // Closure under 360/T, and under the file names' whole degrees where those differ; the
+    // hypothesis whose residuals hold less power is the one the measurement fits.
+    const Turns exact(SetupTurns::ExactFraction, nt);
+    if (!RunClosure(doc, exact, s, s.closure[0]))
+        return false;
+    int used = 0;
+    double power = FormResiduals(s, s.closure[0], n, nt, s.residual);
+    if (360 % nt != 0) {
+        const Turns named(SetupTurns::FileNames, nt);
+        if (!RunClosure(doc, named, s, s.closure[1]))
             return false;
-        for (int j = 0; j < n; ++j) {
-            const double e[3] = {scratch->m_angleErr[j] - model->angle[j], scratch->m_partErr[j] - model->part[j],
-                                 scratch->m_spindleErr[j] - model->spindle[j]};
-            for (int k = 0; k < 3; ++k) {
-                if (pass > 0)
-                    closureSpread[k] = std::max(closureSpread[k], std::fabs(e[k] - work->firstPass[k][j]));
-                else
-                    work->firstPass[k][j] = e[k];
-            }
+        // Formed in place, and formed again for 360/T when that wins.
+        const double namedPower = FormResiduals(s, s.closure[1], n, nt, s.residual);
+        if (namedPower < power) {
+            used = 1;
+            q.turnResidualRatio = power / namedPower;
+        } else {
+            q.turnResidualRatio = namedPower / power;
+            FormResiduals(s, s.closure[0], n, nt, s.residual);
         }
+        double difference = 0.0;
+        for (int j = 0; j < n; ++j)
+            difference = std::max(difference, std::fabs(s.closure[1].method[0][j] - s.closure[0].method[0][j]));
+        q.fileNameDifference = difference;
     }
-    double* methodPart = work->methodPart;
-    double* methodSpindle = work->methodSpindle;
-    double* varAngle = work->varAngle;
-    double* varPart = work->varPart;
-    double* varSpindle = work->varSpindle;
-    for (int j = 0; j < n; ++j) {
-        q.angleMethodError[j] = scratch->m_angleErr[j] - model->angle[j];
-        methodPart[j] = scratch->m_partErr[j] - model->part[j];
-        methodSpindle[j] = scratch->m_spindleErr[j] - model->spindle[j];
-    }
+    q.setupTurns = used == 0 ? SetupTurns::ExactFraction : SetupTurns::FileNames;
+    const Closure& closure = s.closure[used];
+    const Turns turns(q.setupTurns, nt);
+    std::copy(closure.method[0], closure.method[0] + n, q.angleMethodError);
 
-    double methodMax[3] = {};  // largest |method error| of the angle, part and spindle errors
-    for (int j = 0; j < n; ++j) {
-        methodMax[0] = std::max(methodMax[0], std::fabs(q.angleMethodError[j]));
-        methodMax[1] = std::max(methodMax[1], std::fabs(methodPart[j]));
-        methodMax[2] = std::max(methodMax[2], std::fabs(methodSpindle[j]));
-    }
-    // The closure check's own uncertainty, as a share of the method error: at least a tenth,
-    // more as the method error outgrows the angle error it is part of (the check degrades),
-    // and at least what its two passes disagree by. Where the predicted error crosses zero the
-    // real one need not.
-    const double pp = doc.m_angleMax - doc.m_angleMin;
-    const double share = pp > 0.0 ? std::clamp(methodMax[0] / pp, CLOSURE_ACCURACY, 1.0) : 1.0;
-    double closureU[3];
-    for (int k = 0; k < 3; ++k)
-        closureU[k] = std::max(share * methodMax[k], closureSpread[k]);
+    const double c = nt > ABSORBED_SETUPS ? nt / (nt - ABSORBED_SETUPS) : NaN;
+    const double nu = nt - ABSORBED_SETUPS;
 
-    // What the results leave unexplained in each trace, less what the closure shows the
-    // separation itself leaves: the noise, as far as the fits have not absorbed it.
-    double left[MAX_TRACES] = {};
-    double methodLeft[MAX_TRACES] = {};  // what the separation itself leaves, by the closure
-    for (int j = 0; j < n; ++j) {
-        for (int t = 0; t < nt; ++t) {
-            const double u = Unexplained(doc, *angles, j, t);
-            unexplained[j * MAX_TRACES + t] = u;
-            const double own = Unexplained(*scratch, *angles, j, t);
-            left[t] += (u - own) * (u - own);
-            methodLeft[t] += own * own;
-        }
-    }
-    for (int t = 0; t < nt; ++t) {
-        left[t] = std::sqrt(left[t] / n);
-        methodLeft[t] = std::sqrt(methodLeft[t] / n);
-    }
-    // The closure's own error leaves share * methodLeft in each trace: noise below that cannot
-    // be told from it.
-    const bool noiseVisible = Median({left, left + nt}) > share * Median({methodLeft, methodLeft + nt});
+    // Noise of each trace, for the summary and the noisy-trace warning.
+    double level = 0.0;
+    for (int j = 0; j < n; ++j)
+        level += s.residual[0][j] * s.residual[0][j];
+    const FitShares fits = ProbeFits(doc, s, std::max(std::sqrt(level / n), NOISE_FLOOR));
+    EstimateTraceNoise(s, n, nt, fits, q);
+    EstimateTurns(doc, turns, nt > ABSORBED_SETUPS ? c : 1.0, s, q);
 
-    // Noisy runs. For a result linear in the samples only the added noise's variance matters;
-    // random signs of each trace's level have it, and measure the spread with less scatter than
-    // Gaussian draws would. The generator is fully specified, so the figures are reproducible.
-    std::mt19937_64 engine(SampleSeed(doc));
-    const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
-    const auto separateWithNoise = [&](const double* level) {
-        std::uint64_t bits = 0;
-        int unused = 0;
-        for (int j = 0; j < n; ++j) {
-            for (int t = 0; t < nt; ++t) {
-                if (unused == 0) {
-                    bits = engine();
-                    unused = 64;
+    // The per-set-up evaluation.
+    q.uncertaintyStated = nt >= FEWEST_SETUPS_FOR_U;
+    SetupSpread spread;
+    if (q.uncertaintyStated && !SpreadOverSetups(doc, s, spread))
+        return false;
+    double largest = 0.0, typeAAtLargest = 0.0;
+    double meanSquare = 0.0;
+    if (q.uncertaintyStated) {
+        const int h = static_cast<int>(std::lround(n * (SMOOTHING_DEGREES / 2.0) / 360.0));
+        for (auto& v : s.varSum)
+            CircularMovingAverage(v, n, h, s.curve);
+        double* const outU[3] = {q.angleU, q.partU, q.spindleU};
+        const double ownU[3] = {closure.ownU.angle, closure.ownU.part, closure.ownU.spindle};
+        for (int k = 0; k < 3; ++k) {
+            for (int j = 0; j < n; ++j) {
+                const double typeA2 = c * s.varSum[k][j];
+                const double method = closure.method[k][j];
+                outU[k][j] = std::sqrt(typeA2 + method * method + ownU[k] * ownU[k]);
+                if (k == 0) {
+                    q.angleTypeAU[j] = std::sqrt(typeA2);
+                    meanSquare += outU[k][j] * outU[k][j];
+                    if (outU[k][j] > largest) {
+                        largest = outU[k][j];
+                        typeAAtLargest = q.angleTypeAU[j];
+                    }
                 }
-                const double sign = (bits & 1) ? 1.0 : -1.0;
-                bits >>= 1;
-                --unused;
-                scratch->m_raw[j][t] = doc.m_raw[j][t] + sign * level[t] * scale;
             }
         }
-        scratch->m_nPoints = n;
-        scratch->m_nTraces = nt;
-        scratch->m_nUnit = doc.m_nUnit;
-        return scratch->SeparateErrors().ok();
-    };
-
-    // How the fits pass noise on: noise in trace 0 alone stays unexplained in trace 0 with the
-    // share `own` of its power, and shows in each other trace with the share `other` (the part
-    // and spindle averages spread it).
-    double probe[MAX_TRACES] = {};
-    probe[0] = std::max(left[0], NOISE_FLOOR);
-    double ownSum = 0.0, otherSum = 0.0;
-    int probes = 0;
-    for (int k = 0; k < (replicas > 0 ? FIT_PROBES : 0); ++k) {
-        if (!separateWithNoise(probe))
-            continue;
-        ++probes;
-        for (int j = 0; j < n; ++j) {
-            for (int t = 0; t < nt; ++t) {
-                const double d = Unexplained(*scratch, *angles, j, t) - unexplained[j * MAX_TRACES + t];
-                (t == 0 ? ownSum : otherSum) += d * d;
-            }
+        meanSquare /= n;
+        // Each coefficient: the set-ups' spread, and the method error's coefficients with the
+        // closure's own uncertainty in the same proportion as at the samples.
+        analysis::RealSpectrum(closure.method[0], n, SYNTH_ORDERS + 1, s.coefs[0], s.coefs[1]);
+        const double ownShare = closure.largest.angle > 0.0 ? closure.ownU.angle / closure.largest.angle : 0.0;
+        q.angleOrderU[0] = NaN;
+        for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+            const double method2 = 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
+            q.angleOrderU[m] = std::sqrt(c * spread.orderVar[m] + method2 * (1.0 + ownShare * ownShare));
         }
+        // Welch-Satterthwaite at the largest u: the closure's share counts as exact.
+        const double a4 = std::pow(typeAAtLargest, 4);
+        q.effectiveDof = a4 > 0.0 ? std::pow(largest, 4) * nu / a4 : INF;
+        if (!(q.effectiveDof <= MAX_FINITE_DOF))
+            q.effectiveDof = INF;
+        q.coverageKnown = nu >= 1.0;
+        q.coverageFactor = q.coverageKnown ? StudentFactor(q.effectiveDof) : 2.0;
+        q.angleExpandedU = q.coverageFactor * largest;
+        const double above30 = ContentAbove30(doc, s, c);
+        q.contentAbove30Rms = std::sqrt(above30);
+        q.compensationLeavesRms = std::sqrt(meanSquare + above30);
+    } else {
+        for (double* u : {q.angleU, q.partU, q.spindleU, q.angleTypeAU})
+            std::fill(u, u + n, NaN);
+        std::fill(q.angleOrderU, q.angleOrderU + NUM_COEFS, NaN);
+        q.effectiveDof = q.angleExpandedU = q.compensationLeavesRms = q.contentAbove30Rms = NaN;
+        q.coverageFactor = 2.0;
     }
-    const double probePower = static_cast<double>(probes) * n * probe[0] * probe[0];
-    const double own = probes > 0 ? ownSum / probePower : 0.0;
-    const double other = probes > 0 && nt > 1 ? otherSum / (probePower * (nt - 1)) : 0.0;
-
-    // What each trace leaves is own * its noise power + other * the others' noise power:
-    // solved for the noise of every trace.
-    q.noiseEstimated = noiseVisible && own - other >= MIN_NOISE_FREEDOM;
-    if (q.noiseEstimated) {
-        double leftPower = 0.0;
-        for (int t = 0; t < nt; ++t)
-            leftPower += left[t] * left[t];
-        const double total = leftPower / (own - other + other * nt);  // sum of the noise powers
-        for (int t = 0; t < nt; ++t)
-            q.traceNoise[t] = std::sqrt(std::max(0.0, (left[t] * left[t] - other * total) / (own - other)));
-    }
-
-    // The spread the measured noise causes, from runs with noise at every trace's own level.
-    double level[MAX_TRACES];
-    for (int t = 0; t < nt; ++t)
-        level[t] = q.noiseEstimated ? std::max(q.traceNoise[t], NOISE_FLOOR) : NOISE_FLOOR;
-    int runs = 0;
-    for (int k = 0; k < (q.noiseEstimated ? replicas : 0); ++k) {
-        if (!separateWithNoise(level))
-            continue;
-        ++runs;
-        for (int j = 0; j < n; ++j) {
-            const double da = scratch->m_angleErr[j] - doc.m_angleErr[j];
-            const double dp = scratch->m_partErr[j] - doc.m_partErr[j];
-            const double ds = scratch->m_spindleErr[j] - doc.m_spindleErr[j];
-            varAngle[j] += da * da;
-            varPart[j] += dp * dp;
-            varSpindle[j] += ds * ds;
-        }
-    }
-    q.replicas = runs;
-    q.noiseEstimated = q.noiseEstimated && runs > 0;
-    // A trace without noise got the floor's worth: the spread scales with the noise level.
-    double levelPower = 0.0, noisePower = 0.0;
-    for (int t = 0; t < nt && q.noiseEstimated; ++t) {
-        levelPower += level[t] * level[t];
-        noisePower += q.traceNoise[t] * q.traceNoise[t];
-    }
-    const double toNoise = q.noiseEstimated && levelPower > 0.0 ? std::sqrt(noisePower / levelPower) : NaN;
-
-    double largest = 0.0;
-    for (int j = 0; j < n; ++j) {
-        const double sa = q.noiseEstimated ? std::sqrt(varAngle[j] / runs) * toNoise : NaN;
-        const double sp = q.noiseEstimated ? std::sqrt(varPart[j] / runs) * toNoise : NaN;
-        const double ss = q.noiseEstimated ? std::sqrt(varSpindle[j] / runs) * toNoise : NaN;
-        q.angleNoiseU[j] = sa;
-        q.angleU[j] = std::hypot(sa, std::hypot(q.angleMethodError[j], closureU[0]));
-        q.partU[j] = std::hypot(sp, std::hypot(methodPart[j], closureU[1]));
-        q.spindleU[j] = std::hypot(ss, std::hypot(methodSpindle[j], closureU[2]));
-        largest = std::max(largest, q.angleU[j]);
-    }
-    if (!q.noiseEstimated) {
-        for (int t = 0; t < nt; ++t)
-            q.traceNoise[t] = NaN;
-        largest = NaN;
-    }
-    q.angleExpandedU = q.coverageFactor * largest;
-    SetWarnings(doc, q);
+    SetWarnings(doc, q, closure);
+    q.resultsFingerprint = ResultsFingerprint(doc);
     q.valid = true;
     return true;
 }
 
 SeparationStatus EvaluateMeasurement(CQuorvelwDoc& doc)
 {
-    doc.m_quality.valid = false;
+    doc.m_quality.Clear();
     const SeparationStatus status = doc.SeparateErrors();
     if (status.ok())
         ComputeQuality(doc, doc.m_quality);

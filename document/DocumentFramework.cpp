@@ -140,7 +140,7 @@ bool OnOpenDocument(MeasurementDocument& doc, Operator& op, const std::string& p
         return false;
     }
     TakeFileFields(doc, *scratch);
-    doc.m_quality.valid = false;  // the figures described the measurement the file replaced
+    doc.m_quality.Clear();  // the figures described the measurement the file replaced
 
     // A file without a measurement (flag 0) has nothing to show; its results stay hidden.
     if (doc.m_bDataLoaded == 1) {
