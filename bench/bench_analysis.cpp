@@ -29,7 +29,7 @@ BENCHMARK(BM_SeparateErrors)
     ->Args({360, 4})
     ->Unit(benchmark::kMillisecond);
 
-// The quality figures after an analysis: the closure check and the noisy runs.
+// The quality figures after an analysis: the closure check and the per-set-up runs.
 static void BM_Quality(benchmark::State& state)
 {
     auto doc = std::make_unique<CQuorvelwDoc>();

@@ -23,7 +23,7 @@ std::string ErrorCurvesCsv(const CQuorvelwDoc& doc)
     const int n = std::clamp(doc.m_nPoints, 0, MAX_POINTS);
     std::string out = "sample,angle_deg,part_error_uin,spindle_error_uin,angle_error_urad,angle_error_arcsec,angle_u_urad,angle_u_arcsec\n";
     out.reserve(out.size() + static_cast<std::size_t>(n) * 120);
-    const bool quality = doc.m_quality.valid && doc.m_quality.nPoints == n;
+    const bool quality = doc.m_quality.Describes(doc) && doc.m_quality.uncertaintyStated;
     for (int j = 0; j < n; ++j) {
         out += std::to_string(j);
         AppendField(out, (j + 1) * 360.0 / n);

@@ -7,12 +7,17 @@
 #include "analysis/Quality.h"
 #include "reports/SummaryReport.h"
 
+#include "analysis/Constants.h"
+
 #include <array>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 class ObjectWriter {
 public:
@@ -149,22 +154,36 @@ std::string MeasurementJson(const CQuorvelwDoc& doc)
     // Never stored in the document file: computed after each evaluation. NaN reads null.
     const CalibrationQuality& q = doc.m_quality;
     o.Key("quality");
-    if (!q.valid || q.nPoints != n || q.nTraces != t) {
+    if (!q.Describes(doc)) {
         out += "null";
     } else {
         ObjectWriter r(out, 2);
         r.Numbers("traceNoise", q.traceNoise, t);
-        r.Numbers("angleNoiseU", q.angleNoiseU, n);
+        r.Numbers("angleTypeAU", q.angleTypeAU, n);
         r.Numbers("angleMethodError", q.angleMethodError, n);
         r.Numbers("angleU", q.angleU, n);
         r.Numbers("partU", q.partU, n);
         r.Numbers("spindleU", q.spindleU, n);
+        r.Numbers("angleOrderU", q.angleOrderU + 1, SYNTH_ORDERS);  // orders 1..30
         r.Number("coverageFactor", q.coverageFactor);
+        r.Number("effectiveDof", q.effectiveDof);  // null: not stated, or infinite
+        r.Number("coverageProbability", q.uncertaintyStated && q.coverageKnown ? COVERAGE_PROBABILITY : NaN);
         r.Number("angleExpandedU", q.angleExpandedU);
         r.Integers("blindAngleOrders", q.blindAngleOrders);
         r.Integers("blindPartSpindleOrders", q.blindPartSpindleOrders);
-        r.Number("compensationResidualRms", q.compensationResidualRms);
-        r.Number("compensationResidualPp", q.compensationResidualPp);
+        r.Number("compensationLeavesRms", q.compensationLeavesRms);
+        r.Number("contentAbove30Rms", q.contentAbove30Rms);
+        r.String("setupTurns", q.setupTurns == SetupTurns::FileNames ? "file names" : "360/T");
+        r.Number("turnResidualRatio", q.turnResidualRatio);
+        r.Number("fileNameDifference", q.fileNameDifference);
+        // Each set-up's turn less set-up 1's and its standard uncertainty, in arcsec.
+        double turn[MAX_TRACES], turnU[MAX_TRACES];
+        for (int k = 0; k < t; ++k) {
+            turn[k] = q.setupTurnError[k] * ARCSEC_PER_RADIAN;
+            turnU[k] = q.setupTurnU[k] * ARCSEC_PER_RADIAN;
+        }
+        r.Numbers("setupTurnError", turn, t);
+        r.Numbers("setupTurnU", turnU, t);
         r.Integer("minWindowCount", q.minWindowCount);
         std::vector<std::string> warnings;
         for (const QualityWarning& w : q.warnings)

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -17,6 +19,8 @@ namespace {
 // Printed, a line of the body font holds about 88 characters across the page.
 constexpr std::size_t LINE_WIDTH = 86;
 constexpr int NOISES_PER_LINE = 6;
+constexpr int TURNS_PER_LINE = 4;
+constexpr std::size_t LARGEST_ORDERS = 5;
 
 constexpr Colour BLACK{0, 0, 0};
 constexpr Colour RED{255, 0, 0};
@@ -78,7 +82,7 @@ double SummaryPlotScale(const CQuorvelwDoc& doc)
     const CalibrationQuality& q = doc.m_quality;
     const int n = std::clamp(doc.m_nPoints, 0, MAX_POINTS);
     double m = std::max(std::fabs(doc.m_angleMax), std::fabs(doc.m_angleMin));
-    if (q.valid && q.noiseEstimated && q.nPoints == n) {
+    if (q.Describes(doc) && q.uncertaintyStated) {
         for (int j = 0; j < n; ++j)
             m = std::max(m, std::fabs(doc.m_angleErr[j]) + q.coverageFactor * q.angleU[j]);
     }
@@ -102,43 +106,102 @@ std::string QualityWarningText(const QualityWarning& w, const CQuorvelwDoc& doc)
                           "(%.2f degrees), not by %.2f degrees. If the part was turned by 360/%d degrees, the "
                           "separation's own error for this measurement is up to %s.",
                           nt, n, n / nt, (n / nt) * 360.0 / n, 360.0 / nt, nt, Arcsec(w.value).c_str());
+    case Kind::FileNameTurns:
+        return FormatText("The set-ups fit turns of %d whole degrees, as the trace files are named, not of "
+                          "360/%d degrees: the angle error, separated as if they were turned by 360/%d, is off "
+                          "by up to %s. That error is part of U; turn the set-ups by 360/%d or use a trace "
+                          "count that divides 360.",
+                          360 / nt, nt, nt, Arcsec(w.value).c_str(), nt);
+    case Kind::SetupTurnedOff:
+        return FormatText("Set-up %d is turned %.2f degrees off its place (more than %.1f degrees). Check its "
+                          "set-up.",
+                          w.trace + 1, w.value * 360.0 / TWO_PI, GROSS_TURN_DEGREES);
     case Kind::NoisyTrace:
-        return FormatText("Trace %d is noisy: %.3f uin RMS, more than 3 times the %.3f uin of the others. "
+        return FormatText("Trace %d is noisy: %.3f uin RMS, more than %.0f times the %.3f uin of the others. "
                           "Check its set-up.",
-                          w.trace + 1, w.value * MICRO, w.other * MICRO);
+                          w.trace + 1, w.value * MICRO, NOISY_TRACE_FACTOR, w.other * MICRO);
     case Kind::LargeUncertainty:
-        return FormatText("The expanded uncertainty, %.3f arcsec (k=2), exceeds 10 %% of the angle error's "
-                          "peak-to-peak, %.3f arcsec.",
-                          w.value * ARCSEC_PER_RADIAN, w.other * ARCSEC_PER_RADIAN);
+        return FormatText("The expanded uncertainty, %.3f arcsec (k = %.2f), exceeds %.0f %% of the angle "
+                          "error's peak-to-peak, %.3f arcsec.",
+                          w.value * ARCSEC_PER_RADIAN, w.extra, LARGE_U_FRACTION * 100.0, w.other * ARCSEC_PER_RADIAN);
+    case Kind::FewSetups:
+        return FormatText("Only %d set-ups: a drift of the gage may make the uncertainty up to 2 times too small%s. "
+                          "Use %d or more set-ups.",
+                          nt, nt - ABSORBED_SETUPS < 1.0 ? ", and no coverage probability can be given (k = 2)" : "",
+                          ADVISED_SETUPS);
+    case Kind::TooFewSetups:
+        return FormatText("%d set-ups cannot show disturbances that differ between set-ups: no uncertainty is "
+                          "stated. Use %d or more set-ups.",
+                          nt, ADVISED_SETUPS);
     case Kind::NoiseNotEstimated:
-        return "The noise cannot be told apart here (too few traces or samples leave no freedom for it, "
-               "or the separation's own error leaves more in the traces than the noise does): no "
-               "uncertainty is stated.";
+        return "The noise cannot be told apart here (the separation's own error leaves more in the traces "
+               "than the noise does): no uncertainty is stated.";
     }
     return {};
+}
+
+std::string EvaluationDate()
+{
+    // UTC, so that the page does not depend on the time zone; SOURCE_DATE_EPOCH (seconds since
+    // 1970) pins it for reproducible output.
+    std::time_t now = std::time(nullptr);
+    if (const char* pinned = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long v = std::strtoll(pinned, &end, 10);
+        if (end != pinned && *end == '\0')
+            now = static_cast<std::time_t>(v);
+    }
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return FormatText("%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 }
 
 SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
 {
     const CalibrationQuality& q = doc.m_quality;
+    const bool figures = q.Describes(doc);
+    const bool stated = figures && q.uncertaintyStated;
+    const int nt = std::clamp(doc.m_nTraces, 0, MAX_TRACES);
     SummaryTexts s;
-    s.head.push_back("Calibration summary");
+    s.heading = "Calibration summary";
     AppendWrapped(s.head, "Measurement: " + doc.m_strDataFile, "  ");
     s.head.push_back(FormatText("  %d traces of %d samples, unit %s", doc.m_nTraces, doc.m_nPoints,
                                 doc.m_nUnit == 1 ? "mm" : "inch"));
     const double pp = doc.m_angleMax - doc.m_angleMin;
-    s.head.push_back("Angle error p-p: " + Arcsec(pp));
-    if (q.valid && q.noiseEstimated)
-        s.head.push_back("Expanded uncertainty U: " + Arcsec(q.angleExpandedU) + " (k=2)");
-    else
+    s.head.push_back(FormatText("Angle error: max %+.3f, min %+.3f, p-p %.3f arcsec (%.2f urad)",
+                                doc.m_angleMax * ARCSEC_PER_RADIAN, doc.m_angleMin * ARCSEC_PER_RADIAN,
+                                pp * ARCSEC_PER_RADIAN, pp * MICRO));
+    if (stated) {
+        const std::string coverage =
+            q.coverageKnown ? FormatText("k = %.2f, nu = %s, coverage probability about %.0f %%", q.coverageFactor,
+                                         std::isinf(q.effectiveDof) ? "inf" : FormatText("%.1f", q.effectiveDof).c_str(),
+                                         COVERAGE_PROBABILITY * 100.0)
+                            : FormatText("k = %.2f, no coverage probability can be given", q.coverageFactor);
+        AppendWrapped(s.head, "Expanded uncertainty U = " + Arcsec(q.angleExpandedU) + " (" + coverage + ")", "  ");
+    } else {
         s.head.push_back("Expanded uncertainty U: not stated (see the warnings)");
-    s.plotCaption = FormatText("angle error (arcsec) within +-U (k=2): %.3f arcsec/div",
-                               SummaryPlotScale(doc) * ARCSEC_PER_RADIAN / 5);
+    }
+    s.plotCaption = FormatText("angle error (arcsec) within +-U: %.3f arcsec/div", SummaryPlotScale(doc) * ARCSEC_PER_RADIAN / 5);
 
     std::vector<std::string>& b = s.body;
-    if (!q.valid) {
+    if (!figures) {
         b.push_back("The quality figures could not be computed for this measurement.");
     } else {
+        if (stated) {
+            // The largest orders the compensation holds, with the expanded uncertainty of each amplitude.
+            std::vector<int> orders;
+            for (int m = 1; m <= SYNTH_ORDERS; ++m)
+                if (m % std::max(nt, 1) != 0)
+                    orders.push_back(m);
+            const auto amplitude = [&doc](int m) { return std::hypot(doc.m_angleCos[m], doc.m_angleSin[m]); };
+            std::stable_sort(orders.begin(), orders.end(), [&](int a, int c) { return amplitude(a) > amplitude(c); });
+            orders.resize(std::min<std::size_t>(orders.size(), LARGEST_ORDERS));
+            b.push_back("Largest orders of the angle error (arcsec):");
+            b.push_back("   order  amplitude    U");
+            for (int m : orders)
+                b.push_back(FormatText("   %5d  %9.3f  %7.3f", m, amplitude(m) * ARCSEC_PER_RADIAN,
+                                       q.coverageFactor * q.angleOrderU[m] * ARCSEC_PER_RADIAN));
+        }
         AppendWrapped(b,
                       q.blindAngleOrders.empty()
                           ? std::string("Blind orders: none of orders 1 to 30 is a multiple of the trace count.")
@@ -150,12 +213,37 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
                           "  A spindle error of orders " + OrderList(q.blindPartSpindleOrders) +
                               " is attributed to the part error.",
                           "  ");
+        if (360 % std::max(nt, 1) != 0) {
+            AppendWrapped(b,
+                          q.setupTurns == SetupTurns::FileNames
+                              ? FormatText("Set-up turns: the traces fit turns of %d whole degrees, as the files are "
+                                           "named (turns of 360/%d leave %.1f times more).",
+                                           360 / nt, nt, q.turnResidualRatio)
+                              : FormatText("Set-up turns: the traces fit turns of 360/%d degrees (the file names' %d "
+                                           "whole degrees leave %.1f times more).",
+                                           nt, 360 / nt, q.turnResidualRatio),
+                          "  ");
+        } else {
+            b.push_back(FormatText("Set-up turns: 360/%d degrees.", nt));
+        }
+        if (q.turnsEstimated) {
+            b.push_back("Turn of each set-up from set-up 1 (arcsec, +- one standard uncertainty):");
+            std::string line;
+            for (int t = 1; t < nt; ++t) {
+                line += FormatText(" %2d: %+6.0f +-%4.0f", t + 1, q.setupTurnError[t] * ARCSEC_PER_RADIAN,
+                                   q.setupTurnU[t] * ARCSEC_PER_RADIAN);
+                if (t % TURNS_PER_LINE == 0 || t + 1 == nt) {
+                    b.push_back(" " + line);
+                    line.clear();
+                }
+            }
+        }
         if (q.noiseEstimated) {
             b.push_back("Noise of each trace (uin RMS):");
             std::string line;
-            for (int t = 0; t < doc.m_nTraces; ++t) {
+            for (int t = 0; t < nt; ++t) {
                 line += FormatText(" %2d: %7.4f", t + 1, q.traceNoise[t] * MICRO);
-                if ((t + 1) % NOISES_PER_LINE == 0 || t + 1 == doc.m_nTraces) {
+                if ((t + 1) % NOISES_PER_LINE == 0 || t + 1 == nt) {
                     b.push_back(" " + line);
                     line.clear();
                 }
@@ -163,10 +251,15 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
         } else {
             b.push_back("Noise of each trace: not estimated");
         }
-        b.push_back(FormatText("Compensation leaves (orders above 30 and noise): %.3f arcsec RMS, %.3f arcsec p-p",
-                               q.compensationResidualRms * ARCSEC_PER_RADIAN,
-                               q.compensationResidualPp * ARCSEC_PER_RADIAN));
-        b.push_back(FormatText("Fewest traces whose windows cover one sample: %d", q.minWindowCount));
+        if (stated) {
+            std::string leaves = FormatText(
+                "What the compensation leaves: about %.3f arcsec RMS stays on the grating after compensating "
+                "orders 1 to 30 (their uncertainty, and %.3f arcsec RMS of content above order 30",
+                q.compensationLeavesRms * ARCSEC_PER_RADIAN, q.contentAbove30Rms * ARCSEC_PER_RADIAN);
+            leaves += q.blindAngleOrders.empty() ? ")." : "), besides the blind orders, which it does not hold.";
+            AppendWrapped(b, leaves, "  ");
+        }
+        b.push_back(FormatText("Every sample is seen by at least %d of the %d set-ups.", q.minWindowCount, nt));
         if (q.warnings.empty()) {
             b.push_back("Warnings: none");
         } else {
@@ -175,14 +268,20 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
                 AppendWrapped(b, "- " + QualityWarningText(w, doc), "  ");
         }
     }
-    b.push_back(std::string("quorvelw version ") + QUORVEL_VERSION);
+    AppendWrapped(b,
+                  FormatText("Method: multi-step separation over %d set-ups; uncertainty from the set-ups' own "
+                             "scatter and a closure check.",
+                             nt),
+                  "  ");
+    b.push_back("Evaluated: " + EvaluationDate() + " (UTC), quorvelw version " + QUORVEL_VERSION);
     return s;
 }
 
 std::vector<std::string> SummaryLines(const CQuorvelwDoc& doc)
 {
     SummaryTexts s = ComposeSummary(doc);
-    std::vector<std::string> lines = std::move(s.head);
+    std::vector<std::string> lines{s.heading};
+    lines.insert(lines.end(), s.head.begin(), s.head.end());
     lines.push_back(s.plotCaption);
     lines.insert(lines.end(), s.body.begin(), s.body.end());
     return lines;
@@ -212,7 +311,8 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
     DrawCenteredText(dc, {0, scaled(H, 0.06), W, scaled(H, 0.035)}, PROGRAM_TITLE, titleFont);
     dc.SetTextColour(previousColour);
     DrawCenteredText(dc, {0, scaled(H, 0.035), W, 0}, ComposeDateAndGageLines(doc), bodyFont);
-    DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.02), scaled(W, 0.97), scaled(H, -0.12)},
+    DrawCenteredText(dc, {0, scaled(H, -0.005), W, scaled(H, -0.035)}, text.heading, titleFont);
+    DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.04), scaled(W, 0.97), scaled(H, -0.13)},
                         Joined(text.head), bodyFont);
 
     // The angle error and the band +-U around it, in a ruled box.
@@ -223,7 +323,7 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
     DrawCenteredText(dc, {0, boxTop + scaled(H, 0.02), W, boxTop}, text.plotCaption, bodyFont);
     const int n = std::clamp(doc.m_nPoints, 0, MAX_POINTS);
     const CalibrationQuality& q = doc.m_quality;
-    const bool band = q.valid && q.noiseEstimated && q.nPoints == n;
+    const bool band = q.Describes(doc) && q.uncertaintyStated;
     const double m = SummaryPlotScale(doc);
     const double mid = 0.5 * (boxTop + boxBottom);
     const double half = 0.5 * (boxTop - boxBottom);

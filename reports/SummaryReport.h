@@ -1,6 +1,7 @@
-// The calibration summary: one page that says what was measured, the angle error with its
-// expanded uncertainty and a small plot of it within +-U, the orders the set-up cannot see,
-// the noise of each trace, what the compensation leaves, and warnings. Drawn on the same
+// The calibration summary, the annex a lab attaches to a certificate: one page that says what
+// was measured, the angle error with its expanded uncertainty and a small plot of it within
+// +-U, the largest orders, the orders the set-up cannot see, how the set-ups were turned, the
+// noise of each trace, what the compensation leaves, warnings, the method and the evaluation. Drawn on the same
 // surface, page set-up and fixed-pitch face as the two reports.
 #pragma once
 
@@ -14,6 +15,7 @@ class CQuorvelwDoc;
 struct QualityWarning;
 
 struct SummaryTexts {
+    std::string heading;             // in the title font
     std::vector<std::string> head;   // the measurement and the angle error with its uncertainty
     std::string plotCaption;         // over the small plot
     std::vector<std::string> body;   // blind orders, noise, compensation, warnings, version
@@ -21,7 +23,7 @@ struct SummaryTexts {
 
 SummaryTexts ComposeSummary(const CQuorvelwDoc& doc);
 
-// Every line of the summary, head, caption and body, in page order.
+// Every line of the summary, heading, head, caption and body, in page order.
 std::vector<std::string> SummaryLines(const CQuorvelwDoc& doc);
 
 // One warning in words (may be longer than a page line; the page wraps it).

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -70,13 +71,25 @@ TEST(SummaryReport, TextsPlotAndBandOnScreenAndPaper)
         EXPECT_EQ(d.texts[0].text, PROGRAM_TITLE);
         EXPECT_EQ(d.texts[0].colour, BLUE);
         EXPECT_EQ(d.texts[1].text, ComposeDateAndGageLines(*doc));
-        EXPECT_TRUE(Contains(d.all, "Calibration summary\n"));
+        // The heading in the title font, between the header lines and the head.
+        EXPECT_EQ(d.texts[2].text, "Calibration summary");
+        EXPECT_EQ(d.texts[2].font.height, d.texts[0].font.height);
         EXPECT_TRUE(Contains(d.all, "  8 traces of 3600 samples, unit inch\n"));
-        EXPECT_TRUE(Contains(d.all, "Angle error p-p: "));
-        EXPECT_TRUE(Contains(d.all, " (k=2)\n"));
+        EXPECT_TRUE(Contains(d.all, "Angle error: max +"));
+        char coverage[96];
+        std::snprintf(coverage, sizeof coverage, " (k = %.2f, nu = %.1f, coverage\n  probability about 95 %%)\n",
+                      doc->m_quality.coverageFactor, doc->m_quality.effectiveDof);
+        EXPECT_TRUE(Contains(d.all, coverage)) << d.all;
+        EXPECT_TRUE(Contains(d.all, "Largest orders of the angle error (arcsec):\n   order  amplitude    U\n"));
+        EXPECT_TRUE(Contains(d.all, "U\n       3      1.0"));  // 5 urad at order 3, the largest
         EXPECT_TRUE(Contains(d.all, "Blind orders: the angle error's orders 8, 16, 24 are not measured"));
+        EXPECT_TRUE(Contains(d.all, "Set-up turns: 360/8 degrees.\n"));
+        EXPECT_TRUE(Contains(d.all, "Turn of each set-up from set-up 1 (arcsec, +- one standard uncertainty):\n"));
+        EXPECT_TRUE(Contains(d.all, "What the compensation leaves: about "));
+        EXPECT_TRUE(Contains(d.all, "Every sample is seen by at least "));
         EXPECT_TRUE(Contains(d.all, "Warnings: none\n"));
-        EXPECT_TRUE(Contains(d.all, std::string("quorvelw version ") + QUORVEL_VERSION + "\n"));
+        EXPECT_TRUE(Contains(d.all, "Method: multi-step separation over 8 set-ups; uncertainty from the set-ups' own\n"));
+        EXPECT_TRUE(Contains(d.all, std::string(" (UTC), quorvelw version ") + QUORVEL_VERSION + "\n"));
         // Every line fits a printed page's width in the body font.
         std::istringstream lines(d.all);
         for (std::string line; std::getline(lines, line);)
@@ -104,11 +117,16 @@ TEST(SummaryReport, WarningsAreWrappedAndWithoutFiguresNothingIsStated)
     const Drawn d = Draw(A4PrinterAt600Dpi(), *doc);
     EXPECT_TRUE(Contains(d.all, "Warnings:\n- 6 traces do not divide 1000 samples: each trace is turned back by 166"));
     EXPECT_TRUE(Contains(d.all, "(59.76 degrees), not by 60.00 degrees. If the part was turned by 360/6"));
-    // Quiet traces and a large method error: the noise is not guessed at.
-    EXPECT_TRUE(Contains(d.all, "- The noise cannot be told apart here"));
-    EXPECT_TRUE(Contains(d.all, "Expanded uncertainty U: not stated (see the warnings)\n"));
 
-    doc->m_quality.valid = false;
+    // Three set-ups: nothing stated, and why.
+    const auto three = Evaluated(720, 3, 1e-7);
+    const Drawn t = Draw(A4PrinterAt600Dpi(), *three);
+    EXPECT_TRUE(Contains(t.all, "- 3 set-ups cannot show disturbances that differ between set-ups: no uncertainty"));
+    EXPECT_TRUE(Contains(t.all, "Expanded uncertainty U: not stated (see the warnings)\n"));
+    EXPECT_EQ(t.band.size(), 0u);
+
+    // Figures that belong to other results are not shown.
+    doc->m_angleErr[10] += 1e-9;
     const Drawn none = Draw(A4PrinterAt600Dpi(), *doc);
     EXPECT_TRUE(Contains(none.all, "Expanded uncertainty U: not stated (see the warnings)\n"));
     EXPECT_TRUE(Contains(none.all, "The quality figures could not be computed for this measurement.\n"));
