@@ -26,3 +26,24 @@ void DrawReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& 
         break;
     }
 }
+
+const char* ReportName(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Text:
+        return "Text Report";
+    case ReportKind::Summary:
+        return "Calibration Summary";
+    case ReportKind::Plot:
+        break;
+    }
+    return "Plot Report";
+}
+
+std::string ReportTitle(const std::string& documentTitle, const std::vector<ReportKind>& pages)
+{
+    std::string title = documentTitle;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        title += (i == 0 ? " - " : ", ") + std::string(ReportName(pages[i]));
+    return title;
+}

@@ -5,6 +5,9 @@
 #include "reports/DrawingSurface.h"
 #include "reports/ReportPage.h"
 
+#include <string>
+#include <vector>
+
 class CQuorvelwDoc;
 
 // Summary is the calibration summary page; m_nReportMode only ever chooses Plot or Text.
@@ -15,3 +18,9 @@ ReportKind ReportKindOf(const CQuorvelwDoc& doc);
 
 // Draws nothing unless the document holds results that may be shown (m_bDataLoaded).
 void DrawReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& doc, ReportKind kind);
+
+// "Plot Report", "Text Report", "Calibration Summary".
+const char* ReportName(ReportKind kind);
+// What a print job or PDF of these pages is called: the document's title, " - ", and the
+// pages' names joined by ", " ("example.qvl - Plot Report").
+std::string ReportTitle(const std::string& documentTitle, const std::vector<ReportKind>& pages);

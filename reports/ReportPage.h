@@ -10,7 +10,7 @@
 #include <string_view>
 
 // What the reports need of the window that shows them: its scroll position in device pixels.
-// Ignored when printing. There is no horizontal scrolling, so scrollX stays 0 in the view.
+// Ignored when printing. scrollX is how far the window has scrolled across a page wider than it.
 struct ReportView {
     int scrollX = 0;
     int scrollY = 0;

@@ -4,6 +4,7 @@
 #include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
 #include "formats/AtomicFile.h"
+#include "reports/PageFit.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -56,6 +57,17 @@ void RenderReport(QPainter& painter, const DeviceDescription& attribute, const C
     DrawReport(surface, view, doc, kind);
 }
 
+void RenderReportOnPaper(QPainter& painter, const DeviceDescription& paper, const CQuorvelwDoc& doc,
+                         ReportKind kind)
+{
+    const PageFit fit = FitReportToPaper(paper, doc, kind);
+    painter.save();
+    painter.translate(fit.offsetX, fit.offsetY);
+    painter.scale(fit.scale, fit.scale);
+    RenderReport(painter, fit.layout, doc, kind);
+    painter.restore();
+}
+
 RenderResult RenderReportPages(QPagedPaintDevice& device, const CQuorvelwDoc& doc,
                                const std::vector<ReportKind>& pages)
 {
@@ -72,7 +84,7 @@ RenderResult RenderReportPages(QPagedPaintDevice& device, const CQuorvelwDoc& do
             return {false, "Can't start a new page"};
         }
         first = false;
-        RenderReport(painter, attribute, doc, kind);
+        RenderReportOnPaper(painter, attribute, doc, kind);
     }
     if (!painter.end())
         return {false, "Can't finish the pages"};
@@ -80,7 +92,8 @@ RenderResult RenderReportPages(QPagedPaintDevice& device, const CQuorvelwDoc& do
 }
 
 RenderResult WriteReportPdf(const std::string& path, const CQuorvelwDoc& doc,
-                            const std::vector<ReportKind>& pages, PaperSize paper)
+                            const std::vector<ReportKind>& pages, PaperSize paper,
+                            PageOrientation orientation, const std::string& title)
 {
     if (doc.m_bDataLoaded == 0)
         return {false, "There is no measurement to report"};
@@ -94,10 +107,10 @@ RenderResult WriteReportPdf(const std::string& path, const CQuorvelwDoc& doc,
         QPdfWriter writer(&buffer);
         writer.setResolution(PDF_DPI);
         writer.setCreator(QStringLiteral("Quorvel"));
-        writer.setTitle(QStringLiteral("Quorvel report"));
+        writer.setTitle(title.empty() ? QStringLiteral("Quorvel report") : QString::fromStdString(title));
         writer.setPageLayout(QPageLayout(
             QPageSize(paper == PaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
-            QPageLayout::Portrait,
+            orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
             QMarginsF(PDF_MARGIN_MM, PDF_MARGIN_MM, PDF_MARGIN_MM, PDF_MARGIN_MM),
             QPageLayout::Millimeter));
         const RenderResult drawn = RenderReportPages(writer, doc, pages);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -147,6 +150,63 @@ TEST(ReportPages, APrinterPageGoesThroughTheSameFunnel)
     const RenderResult r = RenderReportPages(printer, *doc, {ReportKind::Text});
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(PdfPageCount(ReadAll(path).toStdString()), 1);
+}
+
+// The real drawing, fonts and all, on a page with white around it: nothing lands beside the
+// paper, and the lowest plot (the navy spindle curve) is there. Drawn without the fit, the
+// same plot runs off landscape paper, which is what the check would see.
+TEST(ReportOnPaper, LandscapeAndSmallPaperKeepEveryPixelOnThePage)
+{
+    const auto doc = CurveDocument(3600);
+    const int margin = 60;
+    const auto paper = [](double widthMm, double heightMm) {
+        DeviceDescription d;
+        d.widthMm = widthMm;
+        d.heightMm = heightMm;
+        d.widthPixels = static_cast<int>(std::lround(widthMm / 25.4 * 150));
+        d.heightPixels = static_cast<int>(std::lround(heightMm / 25.4 * 150));
+        d.printing = true;
+        return d;
+    };
+    struct Outside {
+        int ink = 0;       // pixels drawn beside the paper
+        int navyRows = 0;  // rows of the paper with spindle curve in them
+    };
+    const auto draw = [&](const DeviceDescription& d, ReportKind kind, bool fitted) {
+        QImage image(d.widthPixels + 2 * margin, d.heightPixels + 2 * margin, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(margin, margin);
+        if (fitted)
+            RenderReportOnPaper(painter, d, *doc, kind);
+        else
+            RenderReport(painter, d, *doc, kind);
+        painter.end();
+        Outside o;
+        const QRect page(margin, margin, d.widthPixels, d.heightPixels);
+        for (int y = 0; y < image.height(); ++y) {
+            bool navy = false;
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (!page.contains(x, y))
+                    o.ink += p != qRgb(255, 255, 255);
+                else
+                    navy = navy || (qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) > 90 && qBlue(p) < 170);
+            }
+            o.navyRows += navy;
+        }
+        return o;
+    };
+    for (const DeviceDescription& d : {paper(287, 200), paper(95, 138)}) {
+        for (const ReportKind kind : {ReportKind::Plot, ReportKind::Text, ReportKind::Summary}) {
+            const Outside o = draw(d, kind, true);
+            EXPECT_EQ(o.ink, 0) << d.widthMm << " x " << d.heightMm << " mm, " << ReportName(kind);
+            if (kind == ReportKind::Plot) {
+                EXPECT_GT(o.navyRows, 20);
+            }
+        }
+        EXPECT_GT(draw(d, ReportKind::Plot, false).ink, 0) << "the plot report fits without the fit";
+    }
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ public:
     FontHandle SelectedFont() const { return m_fonts.Selected(); }
     PenHandle SelectedPen() const { return m_pens.Selected(); }
     Colour TextColour() const { return m_textColour; }
+    // Where a logical point lands in device pixels under the mapping set last, unrounded.
+    double DeviceXOf(int logicalX) const { return DeviceX(logicalX); }
+    double DeviceYOf(int logicalY) const { return DeviceY(logicalY); }
 
 private:
     SurfaceCall& Record(SurfaceOp op) const;
