@@ -35,15 +35,22 @@ constexpr int ANGLE_PASSES = 2;
 
 SeparationStatus CQuorvelwDoc::CheckCoverage()
 {
-    // Counts the windows over every sample; the estimation divides by these counts.
+    // Counts the windows over every sample (the estimation divides by these counts) and keeps
+    // each trace's windows as runs of samples, so that the estimation can run block by block.
     const int n = m_nPoints;
     const int w = analysis::WindowHalfWidth(n);
     std::fill(m_counter, m_counter + n, 0);
-    for (int t = 0; t < m_nTraces; ++t)
-        analysis::ForEachTraceWindowRun(m_eccCos[t], m_eccSin[t], n, w, [this](int first, int last) {
+    for (int t = 0; t < m_nTraces; ++t) {
+        WindowRuns& runs = m_windowRuns[t];
+        runs.count = 0;
+        analysis::ForEachTraceWindowRun(m_eccCos[t], m_eccSin[t], n, w, [this, &runs](int first, int last) {
+            runs.first[runs.count] = first;
+            runs.last[runs.count] = last;
+            ++runs.count;
             for (int j = first; j < last; ++j)
                 ++m_counter[j];
         });
+    }
     for (int j = 0; j < n; ++j)
         if (m_counter[j] == 0)
             return {SeparationCode::UncoveredSamples};
@@ -52,13 +59,13 @@ SeparationStatus CQuorvelwDoc::CheckCoverage()
 
 void CQuorvelwDoc::EstimateAngleError()
 {
-    // The first pass starts from the residuals' orders 2 and 3 that RemovePartAndSpindleError
-    // gathered, each later pass from those its predecessor gathered while it restored the
-    // residuals. The estimate of a pass but the last serves only for its low orders (the
-    // next pass starts afresh), so only the last pass replaces them in the estimate.
+    // RemovePartAndSpindleError formed the first pass's window quotients and the residuals'
+    // orders 2 and 3 as it formed the residuals; each pass but the last restores the lost low
+    // orders into the residuals and, row by row, forms the next pass's quotients and orders.
+    // The estimate of a pass but the last serves only for its low orders (the next pass starts
+    // afresh), so only the last pass replaces them in the estimate.
     for (int pass = 0; pass < ANGLE_PASSES; ++pass) {
         const bool last = pass + 1 == ANGLE_PASSES;
-        AverageWindowQuotients();
         LowOrders lost;
         SolveLostLowOrders(&lost);
         RestoreLowOrdersInResiduals(lost, !last);
@@ -67,24 +74,27 @@ void CQuorvelwDoc::EstimateAngleError()
     }
 }
 
-void CQuorvelwDoc::AverageWindowQuotients()
+void CQuorvelwDoc::AddWindowQuotients(int first, int last)
 {
     // Residual / slope in both windows of every trace, averaged over the windows that hold
-    // each sample (m_counter, from CheckCoverage: at least 1 everywhere).
-    const int n = m_nPoints;
-    const int w = analysis::WindowHalfWidth(n);
-    std::fill(m_angleErr, m_angleErr + n, 0.0);
+    // each sample (m_counter, from CheckCoverage: at least 1 everywhere), for the samples
+    // [first, last) whose residual rows were just formed and are still in the cache. Trace by
+    // trace, so every sample sums its quotients in ascending trace order.
+    std::fill(m_angleErr + first, m_angleErr + last, 0.0);
     for (int t = 0; t < m_nTraces; ++t) {
         const double c = m_eccCos[t];
         const double s = m_eccSin[t];
-        analysis::ForEachTraceWindowRun(c, s, n, w, [&](int first, int last) {
-            for (int j = first; j < last; ++j) {
+        const WindowRuns& runs = m_windowRuns[t];
+        for (int k = 0; k < runs.count; ++k) {
+            const int lo = std::max(first, runs.first[k]);
+            const int hi = std::min(last, runs.last[k]);
+            for (int j = lo; j < hi; ++j) {
                 const double slope = m_cosTable[j] * s - m_sinTable[j] * c;
                 m_angleErr[j] += m_work[j][t] / slope;
             }
-        });
+        }
     }
-    for (int j = 0; j < n; ++j)
+    for (int j = first; j < last; ++j)
         m_angleErr[j] = m_angleErr[j] / m_counter[j];
 }
 
@@ -173,7 +183,7 @@ void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool prepa
     // Put the order-0 and order-1 part of e' * (the solved low orders) back into the
     // residuals: 0.5*((q2*s + p2*c)*sin(theta) + (p2*s - q2*c)*cos(theta) + (p1*s - q1*c)).
     // For a next pass, each restored row also gives its share of the residuals' orders 2
-    // and 3.
+    // and 3 and its window quotients.
     const int n = m_nPoints;
     const int nt = m_nTraces;
     const double p1 = lost.p1, q1 = lost.q1, p2 = lost.p2, q2 = lost.q2;
@@ -199,6 +209,8 @@ void CQuorvelwDoc::RestoreLowOrdersInResiduals(const LowOrders& lost, bool prepa
             orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
             k2.Next();
             k3.Next();
+            if ((i + 1) % QUOTIENT_BLOCK == 0 || i + 1 == n)
+                AddWindowQuotients(i - i % QUOTIENT_BLOCK, i + 1);
         }
     }
 }

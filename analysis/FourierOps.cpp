@@ -16,6 +16,9 @@ CQuorvelwDoc::CQuorvelwDoc()
     for (double* table : {m_angleCos, m_angleSin, m_spindleCos, m_spindleSin, m_partCos, m_partSin})
         std::fill(table, table + NUM_COEFS, 0.0);
     std::fill(m_counter, m_counter + MAX_POINTS, 0);
+    for (WindowRuns& runs : m_windowRuns)
+        runs = {};
+    std::fill(m_partTwice, m_partTwice + 2 * MAX_POINTS, 0.0);
 }
 
 void CQuorvelwDoc::ClearRaw()

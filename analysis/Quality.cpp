@@ -34,20 +34,6 @@ constexpr double TURN_SIGMAS = 3.0;        // a gross turn must also stand this 
 constexpr double MAX_FINITE_DOF = 1e4;     // above: as good as infinite (k = 1.96)
 constexpr std::uint64_t PROBE_SEED = 0x51ed270b27d4c2a1ULL;  // the fixed signs of the fit probe
 
-// Sum over m = 1..30 of c[m]*cos(m*x) + s[m]*sin(m*x), from cos x and sin x: the powers of
-// e^(ix) by complex multiplication, so one evaluation costs no further sines.
-double EvalOrders(const double* c, const double* s, double cx, double sx)
-{
-    double cm = cx, sm = sx, sum = 0.0;
-    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-        sum += c[m] * cm + s[m] * sm;
-        const double next = cm * cx - sm * sx;
-        sm = sm * cx + cm * sx;
-        cm = next;
-    }
-    return sum;
-}
-
 // The sample angles (j+1)*2*pi/N, their cosines and sines.
 struct SampleAngles {
     double theta[MAX_POINTS];
@@ -127,25 +113,37 @@ struct Turns {
     }
 };
 
-// The traces of the model in inch, with set-up t of the part turned by turns.turn[t].
+// The traces of the model in inch, with set-up t of the part turned by turns.turn[t]:
+//   part(u - turn) = sum_m Re[(c_m - i s_m) e^(imu) e^(-im turn)],
+// the factors e^(-im turn) once per set-up, the products (c_m - i s_m) e^(imu) once per
+// sample, and the sum over m formed for all set-ups side by side.
 void Rebuild(const ModelCurves& model, const Turns& turns, const SampleAngles& a, int n, int nt, CQuorvelwDoc& out)
 {
-    double turnCos[MAX_TRACES], turnSin[MAX_TRACES];
-    for (int t = 0; t < nt; ++t) {
-        turnCos[t] = std::cos(turns.turn[t]);
-        turnSin[t] = std::sin(turns.turn[t]);
+    static_assert(SYNTH_ORDERS < NUM_COEFS, "orders 1..30 of the part");
+    double turnCos[SYNTH_ORDERS + 1][MAX_TRACES], turnSin[SYNTH_ORDERS + 1][MAX_TRACES];
+    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+        for (int t = 0; t < nt; ++t) {
+            turnCos[m][t] = std::cos(m * turns.turn[t]);
+            turnSin[m][t] = std::sin(m * turns.turn[t]);
+        }
     }
     for (int j = 0; j < n; ++j) {
         // Where the grating reads theta the spindle stands at u = theta + delta(theta).
         const double u = a.theta[j] + model.angle[j];
         const double cu = std::cos(u), su = std::sin(u);
-        for (int t = 0; t < nt; ++t) {
-            // The part's own angle: u - turn.
-            const double cx = cu * turnCos[t] + su * turnSin[t];
-            const double sx = su * turnCos[t] - cu * turnSin[t];
-            out.m_raw[j][t] = model.eccCos[t] * cu + model.eccSin[t] * su + model.mean[t] +
-                              EvalOrders(model.partCos, model.partSin, cx, sx) + model.spindle[j];
+        double part[MAX_TRACES] = {};
+        double pc = cu, ps = su;  // e^(imu)
+        for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+            const double re = model.partCos[m] * pc + model.partSin[m] * ps;
+            const double im = model.partCos[m] * ps - model.partSin[m] * pc;
+            for (int t = 0; t < nt; ++t)
+                part[t] += re * turnCos[m][t] + im * turnSin[m][t];
+            const double next = pc * cu - ps * su;
+            ps = ps * cu + pc * su;
+            pc = next;
         }
+        for (int t = 0; t < nt; ++t)
+            out.m_raw[j][t] = model.eccCos[t] * cu + model.eccSin[t] * su + model.mean[t] + part[t] + model.spindle[j];
     }
     out.m_nPoints = n;
     out.m_nTraces = nt;
@@ -358,13 +356,14 @@ FitShares ProbeFits(const CQuorvelwDoc& doc, Scratch& s, double level)
     return f;
 }
 
-double Median(std::vector<double> v)
+// The median of v[0, count), which it reorders; 0 for none.
+double Median(double* v, int count)
 {
-    if (v.empty())
+    if (count <= 0)
         return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+    std::sort(v, v + count);
+    const int m = count / 2;
+    return count % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
 // Each trace's noise: what it leaves is own * its noise power + other * the others' noise
@@ -490,7 +489,7 @@ double ContentAbove30(const CQuorvelwDoc& doc, Scratch& s, double c)
     // Each order's noise power sums T squares: about a gamma variable of shape T, whose
     // median is about (T - 1/3) / T of its mean.
     const double medianToMean = nt / (nt - 1.0 / 3.0);
-    std::vector<double> neighbours;
+    double neighbours[2 * NOISE_SPECTRUM_HALF_WIDTH + 1];
     double content = 0.0;
     for (int m = SYNTH_ORDERS + 1; m < orders; ++m) {
         // Each order's power as a share of the curve's mean square (the order n/2 of an even n
@@ -499,11 +498,11 @@ double ContentAbove30(const CQuorvelwDoc& doc, Scratch& s, double c)
         const double power = nyquist * 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
         // The noise there: the median of the neighbouring orders (the grating's own content
         // at m, which each trace's residual also carries, stays out of it), as a mean.
-        neighbours.clear();
+        int count = 0;
         for (int k = m - NOISE_SPECTRUM_HALF_WIDTH; k <= m + NOISE_SPECTRUM_HALF_WIDTH; ++k)
             if (k > SYNTH_ORDERS && k < orders && std::abs(k - m) > 1)
-                neighbours.push_back(s.rawNoise[k]);
-        const double noise = nyquist * c * Median(neighbours) * medianToMean;
+                neighbours[count++] = s.rawNoise[k];
+        const double noise = nyquist * c * Median(neighbours, count) * medianToMean;
         if (power > margin * noise)
             content += power - noise;
     }
@@ -522,21 +521,26 @@ void SetWarnings(const CQuorvelwDoc& doc, CalibrationQuality& q, const Closure& 
     if (q.setupTurns == SetupTurns::FileNames)
         q.warnings.push_back({Kind::FileNameTurns, -1, used.largest.angle});
     if (q.turnsEstimated) {
-        std::vector<double> turns(q.setupTurnError, q.setupTurnError + nt);
-        const double median = Median(turns);
+        // Against the median of all set-ups, so that set-up 1 itself can be the one off; with
+        // the sigma of one set-up's turn (setupTurnU is of a difference of two).
+        double turns[MAX_TRACES];
+        std::copy(q.setupTurnError, q.setupTurnError + nt, turns);
+        const double median = Median(turns, nt);
+        const double sigma = q.setupTurnU[1] / std::sqrt(2.0);
         for (int t = 0; t < nt; ++t) {
             const double off = q.setupTurnError[t] - median;
-            if (std::fabs(off) > GROSS_TURN_DEGREES * TWO_PI / 360.0 && std::fabs(off) > TURN_SIGMAS * q.setupTurnU[t])
+            if (std::fabs(off) > GROSS_TURN_DEGREES * TWO_PI / 360.0 && std::fabs(off) > TURN_SIGMAS * sigma)
                 q.warnings.push_back({Kind::SetupTurnedOff, t, off});
         }
     }
     if (q.noiseEstimated && nt >= 3) {
         for (int t = 0; t < nt; ++t) {
-            std::vector<double> others;
+            double others[MAX_TRACES];
+            int count = 0;
             for (int k = 0; k < nt; ++k)
                 if (k != t)
-                    others.push_back(q.traceNoise[k]);
-            const double median = Median(others);
+                    others[count++] = q.traceNoise[k];
+            const double median = Median(others, count);
             if (q.traceNoise[t] > NOISY_TRACE_FACTOR * median && q.traceNoise[t] > NOISE_FLOOR)
                 q.warnings.push_back({Kind::NoisyTrace, t, q.traceNoise[t], median});
         }

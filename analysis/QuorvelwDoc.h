@@ -115,7 +115,11 @@ private:
         double a1, b1, a2, b2;  // orders 1 and 2 of the windowed estimate
         double p1, q1, p2, q2;  // orders 1 and 2 solved from the residuals
     };
-    void AverageWindowQuotients();
+    // m_angleErr[j] for j in [first, last): the mean of residual / slope over the windows
+    // that hold sample j. Called for each block of QUOTIENT_BLOCK residual rows as soon as
+    // they are formed, while they are still in the cache.
+    static constexpr int QUOTIENT_BLOCK = 64;
+    void AddWindowQuotients(int first, int last);
     // Orders 1..4 of m_angleErr as FourierCoef gives them, with the sines and cosines taken
     // from the tables: every angle is a whole multiple of 2*pi/N.
     void EstimateLowOrders(double* a, double* b) const;
@@ -136,5 +140,11 @@ private:
     double m_sinTable[MAX_POINTS];  // sin((j+1)*2*pi/N)
     int m_tableN = 0;               // the N the tables hold; 0 while they hold none
     std::int32_t m_counter[MAX_POINTS];  // windows that hold each sample
+    struct WindowRuns {  // a trace's two windows as runs [first, last) of samples, ascending
+        int count;
+        int first[4], last[4];
+    };
+    WindowRuns m_windowRuns[MAX_TRACES];
+    double m_partTwice[2 * MAX_POINTS];  // the part error, twice over
     ResidualOrders m_residualOrders;
 };

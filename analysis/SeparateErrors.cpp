@@ -169,32 +169,50 @@ void CQuorvelwDoc::RemovePartAndSpindleError()
 {
     // Row by row: each trace loses the part error turned the way the part was for that
     // trace; what then stays at the same spindle angle in every trace is the spindle error;
-    // what is left is the trace's residual, whose orders 2 and 3 the angle-error estimation
-    // starts from.
+    // what is left is the trace's residual, whose orders 2 and 3 and window quotients the
+    // angle-error estimation starts from. Rows go in blocks while they are in the cache; the
+    // spindle sums of four rows are formed side by side, each in ascending trace order.
     const int n = m_nPoints;
     const int nt = m_nTraces;
-    int turn[MAX_TRACES];
+    // The part error twice over, so that row i of trace t reads entry i - turn + n unwrapped.
+    std::copy(m_partErr, m_partErr + n, m_partTwice);
+    std::copy(m_partErr, m_partErr + n, m_partTwice + n);
+    int offset[MAX_TRACES];
     for (int t = 0; t < nt; ++t)
-        turn[t] = TurnOfTrace(t);
+        offset[t] = n - TurnOfTrace(t);
     ResidualOrders& orders = m_residualOrders;
     orders.Clear(nt);
     analysis::TableIndex k2(2, n), k3(3, n);
-    for (int i = 0; i < n; ++i) {
-        double* row = m_work[i];
-        for (int t = 0; t < nt; ++t) {
-            const int src = i - turn[t];  // the sample of the part error under row i in trace t
-            row[t] -= m_partErr[src < 0 ? src + n : src];
+    for (int first = 0; first < n; first += QUOTIENT_BLOCK) {
+        const int last = std::min(n, first + QUOTIENT_BLOCK);
+        for (int i = first; i < last; ++i) {
+            double* row = m_work[i];
+            for (int t = 0; t < nt; ++t)
+                row[t] -= m_partTwice[i + offset[t]];
         }
-        double sum = 0.0;
-        for (int t = 0; t < nt; ++t)
-            sum += row[t];
-        const double spindle = sum / nt;
-        m_spindleErr[i] = spindle;
-        for (int t = 0; t < nt; ++t)
-            row[t] = row[t] - spindle;
-        orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
-        k2.Next();
-        k3.Next();
+        for (int i = first; i < last; i += 4) {
+            const int rows = std::min(4, last - i);
+            double sum[4] = {};
+            const double* r[4] = {m_work[i], m_work[i + (rows > 1)], m_work[i + 2 * (rows > 2)], m_work[i + 3 * (rows > 3)]};
+            for (int t = 0; t < nt; ++t) {
+                sum[0] += r[0][t];
+                sum[1] += r[1][t];
+                sum[2] += r[2][t];
+                sum[3] += r[3][t];
+            }
+            for (int k = 0; k < rows; ++k)
+                m_spindleErr[i + k] = sum[k] / nt;
+        }
+        for (int i = first; i < last; ++i) {
+            double* row = m_work[i];
+            const double spindle = m_spindleErr[i];
+            for (int t = 0; t < nt; ++t)
+                row[t] = row[t] - spindle;
+            orders.Add(row, nt, m_cosTable[k2.k], m_sinTable[k2.k], m_cosTable[k3.k], m_sinTable[k3.k]);
+            k2.Next();
+            k3.Next();
+        }
+        AddWindowQuotients(first, last);  // the angle-error estimation's first pass
     }
 }
 
