@@ -43,6 +43,31 @@ void ListHarmonics(std::string& out, const char* curve, const std::vector<Harmon
     }
 }
 
+const char* TurnText(const SyntheticModel& m)
+{
+    return m.fileNameTurns ? "the file names' whole degrees" : m.exactTurn ? "360/T degrees" : "N/T whole samples";
+}
+
+const char* TurnKey(const SyntheticModel& m) { return m.fileNameTurns ? "names" : m.exactTurn ? "exact" : "samples"; }
+
+// The disturbances of a real gage in the model, a line each; empty when there are none.
+std::string DisturbanceText(const SyntheticModel& m)
+{
+    std::string out;
+    if (m.drift > 0.0)
+        out += "  drift          " + ShortestText(m.drift) + " inch RMS, cubic along each trace\n";
+    if (m.flicker > 0.0)
+        out += "  1/f noise      " + ShortestText(m.flicker) + " inch RMS along each trace\n";
+    if (m.wobble > 0.0)
+        out += "  spindle        " + ShortestText(m.wobble) + " inch RMS of orders 2 to 8, per revolution\n";
+    if (m.indexing > 0.0)
+        out += FormatText("  indexing       %s arcsec RMS of each set-up's turn\n",
+                          ShortestText(m.indexing * ARCSEC_PER_RADIAN).c_str());
+    if (m.noisyTrace >= 0)
+        out += FormatText("  trace %d        %s times the noise\n", m.noisyTrace + 1, ShortestText(m.noisyFactor).c_str());
+    return out;
+}
+
 std::string Listing(const SyntheticModel& m, const std::vector<std::string>& files, const std::string& firstFile)
 {
     const char* unitName = m.unit == 0 ? "inch" : "mm";
@@ -70,10 +95,12 @@ std::string Listing(const SyntheticModel& m, const std::vector<std::string>& fil
         first += 360.0;
     out += FormatText("  eccentricity   %s inch, trace 1 at %.2f degrees (\"First Angle of Eccentricity\"),\n"
                       "                 each further trace turned by %s with the part\n",
-                      ShortestText(m.eccentricity).c_str(), first,
-                      m.exactTurn ? "360/T degrees" : "N/T whole samples");
+                      ShortestText(m.eccentricity).c_str(), first, TurnText(m));
     if (m.offset != 0.0)
         out += "  offset         " + ShortestText(m.offset) + " inch on every sample\n";
+    const std::string disturbances = DisturbanceText(m);
+    if (!disturbances.empty())
+        out += "Disturbances, each independent between set-ups:\n" + disturbances;
     return out;
 }
 
@@ -83,9 +110,25 @@ std::string TruthJson(const SyntheticModel& m)
 {
     // Lengths in inch and angles in radians, whatever unit the samples were written in.
     std::string out = "{\n  \"nPoints\": " + std::to_string(m.points) + ",\n  \"nTraces\": " +
-                      std::to_string(m.traces) + ",\n  \"turn\": \"" + (m.exactTurn ? "exact" : "samples") +
+                      std::to_string(m.traces) + ",\n  \"turn\": \"" + TurnKey(m) +
                       "\",\n  \"sampleUnit\": \"" + (m.unit == 1 ? "mm" : "inch") +
                       "\",\n  \"lengthUnit\": \"inch\",\n  \"angleUnit\": \"rad\"";
+    // The disturbances, and each set-up's turn as made (rad, indexing errors included).
+    out += ",\n  \"drift\": ";
+    AppendJsonNumber(out, m.drift);
+    out += ",\n  \"flicker\": ";
+    AppendJsonNumber(out, m.flicker);
+    out += ",\n  \"wobble\": ";
+    AppendJsonNumber(out, m.wobble);
+    out += ",\n  \"indexing\": ";
+    AppendJsonNumber(out, m.indexing);
+    out += ",\n  \"noisyTrace\": " + std::to_string(m.noisyTrace + 1) + ",\n  \"setupTurn\": [";
+    for (int t = 0; t < m.traces; ++t) {
+        if (t > 0)
+            out += ", ";
+        AppendJsonNumber(out, SyntheticTurn(m, t));
+    }
+    out += ']';
     const std::pair<const char*, const std::vector<Harmonic>*> curves[] = {
         {"angleErr", &m.angle}, {"partErr", &m.part}, {"spindleErr", &m.spindle}};
     for (const auto& [name, terms] : curves) {
@@ -120,6 +163,21 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
     model.noise = args.noise;
     model.seed = args.seed;
     model.exactTurn = args.exactTurn;
+    model.fileNameTurns = args.nameTurn;
+    model.drift = args.drift;
+    model.flicker = args.flicker;
+    model.wobble = args.wobble;
+    model.indexing = args.indexing / ARCSEC_PER_RADIAN;
+    model.noisyTrace = args.noisyTrace - 1;
+    if (args.above30 > 0.0) {
+        model.angle.push_back({37, args.above30 / ARCSEC_PER_RADIAN, 0.3});
+        model.angle.push_back({53, args.above30 / ARCSEC_PER_RADIAN * 2.0 / 3.0, -0.8});
+    }
+    if (args.noisyTrace > args.synthTraces) {
+        result.messages.push_back("Can't make trace " + std::to_string(args.noisyTrace) + " noisy: there are " +
+                                  std::to_string(args.synthTraces) + " traces");
+        return result;
+    }
 
     const std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
     if (!SynthesizeTraces(model, *doc)) {

@@ -143,6 +143,17 @@ const OptionSpec REPORT_OPTIONS[] = {
              return "a4 or letter is needed";
          return nullptr;
      }},
+    {"--orientation", "portrait|landscape",
+     "page orientation (default portrait); a report that needs more room than the page has is scaled down to fit",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         if (v == "portrait")
+             a.orientation = PdfOrientation::Portrait;
+         else if (v == "landscape")
+             a.orientation = PdfOrientation::Landscape;
+         else
+             return "portrait or landscape is needed";
+         return nullptr;
+     }},
 };
 
 const OptionSpec ANALYZE_OPTIONS[] = {
@@ -184,14 +195,41 @@ const OptionSpec SYNTH_OPTIONS[] = {
      [](ToolArguments& a, const std::string& v) -> const char* {
          return ParseNoise(v, a.noise) ? nullptr : "a number of inches, 0 or more, is needed";
      }},
-    {"--turn", "exact|samples",
-     "each set-up turns the part by exactly 360/T degrees (default, the physical set-up), or by N/T whole samples "
-     "(what the separation assumes)",
+    {"--turn", "exact|samples|names",
+     "each set-up turns the part by exactly 360/T degrees (default, the physical set-up), by N/T whole samples "
+     "(what the separation assumes), or by the whole degrees the trace files are named by",
      [](ToolArguments& a, const std::string& v) -> const char* {
-         if (v != "exact" && v != "samples")
-             return "exact or samples is needed";
-         a.exactTurn = v == "exact";
+         if (v != "exact" && v != "samples" && v != "names")
+             return "exact, samples or names is needed";
+         a.exactTurn = v != "samples";
+         a.nameTurn = v == "names";
          return nullptr;
+     }},
+    {"--drift", "SIGMA", "RMS in inch of a cubic drift of the gage along each trace (default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseNoise(v, a.drift) ? nullptr : "a number of inches, 0 or more, is needed";
+     }},
+    {"--flicker", "SIGMA", "RMS in inch of 1/f noise along each trace (default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseNoise(v, a.flicker) ? nullptr : "a number of inches, 0 or more, is needed";
+     }},
+    {"--wobble", "SIGMA", "RMS in inch of a spindle error of orders 2 to 8 that differs per revolution (default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseNoise(v, a.wobble) ? nullptr : "a number of inches, 0 or more, is needed";
+     }},
+    {"--indexing", "ARCSEC", "RMS in arcsec of a random error of each set-up's turn (default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseNoise(v, a.indexing) ? nullptr : "a number of arcseconds, 0 or more, is needed";
+     }},
+    {"--noisy-trace", "K", "trace K (1 to T) gets ten times the noise (default none)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseInt(v, a.noisyTrace) && a.noisyTrace >= 1 && a.noisyTrace <= 36
+                    ? nullptr
+                    : "a whole number from 1 to 36 is needed";
+     }},
+    {"--above30", "ARCSEC", "amplitude in arcsec of the grating's orders 37 and 53 (the second 2/3 of it; default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseNoise(v, a.above30) ? nullptr : "a number of arcseconds, 0 or more, is needed";
      }},
     {"--truth", "FILE.json",
      "also write the error curves put in, per sample, as JSON: angleErr (rad), partErr and spindleErr (inch)",
@@ -241,10 +279,12 @@ const SubcommandSpec SUBCOMMANDS[] = {
      "that reads back to the same double.\n",
      List(ANALYZE_OPTIONS), nullptr, true},
     {Subcommand::Report,
-     "report INPUT --pdf OUT.pdf [--kind plot|text|summary|both|all] [--paper a4|letter] [input options]",
+     "report INPUT --pdf OUT.pdf [--kind plot|text|summary|both|all] [--paper a4|letter]\n"
+     "              [--orientation portrait|landscape] [input options]",
      "write the plot and/or text report, or the calibration summary, as PDF",
-     "Writes the reports as printed, one page each, portrait with 5 mm margins.\n", List(REPORT_OPTIONS), "--pdf",
-     true},
+     "Writes the reports as printed, one page each, with 5 mm margins, titled after INPUT's\n"
+     "file name and the reports (\"example.qvl - Plot Report\"; \"Untitled - ...\" for raw traces).\n",
+     List(REPORT_OPTIONS), "--pdf", true},
     {Subcommand::Compensate, "compensate INPUT -o OUT [input options]", "write the compensation file",
      "Writes the compensation file as Create Quorvel does: the negated angle error of every\n"
      "sample in radians, single precision, in the packed record format of the trace files.\n"
@@ -262,11 +302,13 @@ const SubcommandSpec SUBCOMMANDS[] = {
      List(EXPORT_OPTIONS), "--csv", true},
     {Subcommand::Synth,
      "synth --out DIR [--points N] [--traces T] [--unit inch|mm] [--seed S] [--noise SIGMA]\n"
-     "              [--turn exact|samples] [--truth FILE.json]",
+     "              [--turn exact|samples|names] [--drift SIGMA] [--flicker SIGMA] [--wobble SIGMA]\n"
+     "              [--indexing ARCSEC] [--noisy-trace K] [--above30 ARCSEC] [--truth FILE.json]",
      "write a synthetic raw trace set",
      "Writes a raw trace set that follows the measurement model of the error separation:\n"
      "eccentricity turning with the part, a part form error, a spindle error and a grating\n"
-     "angle error of a few arcseconds, plus Gaussian noise. The files are DIR/ang000.dat and\n"
+     "angle error of a few arcseconds, plus Gaussian noise and, on request, the disturbances of\n"
+     "a real gage (each independent between set-ups). The files are DIR/ang000.dat and\n"
      "the others named by the angle rule; DIR is created when missing. Prints the error curves\n"
      "put in, so that `quorvel analyze DIR/ang000.dat --traces T --unit U` can be seen to give\n"
      "them back.\n",

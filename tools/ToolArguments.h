@@ -11,6 +11,7 @@ enum class Subcommand { None, Analyze, Report, Compensate, Save, Export, Synth }
 
 enum class PdfPages { Plot, Text, Summary, Both, All };
 enum class PdfPaper { A4, Letter };
+enum class PdfOrientation { Portrait, Landscape };
 
 struct ToolArguments {
     Subcommand command = Subcommand::None;
@@ -32,6 +33,7 @@ struct ToolArguments {
 
     PdfPages pages = PdfPages::Plot;
     PdfPaper paper = PdfPaper::A4;
+    PdfOrientation orientation = PdfOrientation::Portrait;
 
     // synth
     std::string outDir;
@@ -41,6 +43,13 @@ struct ToolArguments {
     std::uint64_t seed = 1;
     double noise = 0.0;  // inch
     bool exactTurn = true;    // set-ups turned by 360/T (the physical set-up), or by N/T samples
+    bool nameTurn = false;    // set-ups turned by the file names' whole degrees (--turn names)
+    double drift = 0.0;       // inch, RMS of a cubic drift along each trace
+    double flicker = 0.0;     // inch, RMS of 1/f noise along each trace
+    double wobble = 0.0;      // inch, RMS of a spindle error of orders 2..8 differing per revolution
+    double indexing = 0.0;    // arcsec, RMS of a random turn error per set-up
+    std::int32_t noisyTrace = 0;  // 1..T: this trace ten times noisier; 0: none
+    double above30 = 0.0;     // arcsec, amplitude of the angle error's content above order 30
     std::string truthFile;    // where to write the error curves put in, as JSON; empty: nowhere
 };
 

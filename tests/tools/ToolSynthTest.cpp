@@ -115,13 +115,16 @@ TEST_F(ToolTest, SynthTurnsAndTruth)
     }
     EXPECT_NE(ReadFileBytes(work / "t7-exact" / "ang051.dat"), ReadFileBytes(work / "t7-samples" / "ang051.dat"));
     EXPECT_EQ(ReadFileBytes(work / "t7-exact" / "ang000.dat"), ReadFileBytes(work / "t7-samples" / "ang000.dat"));
-    EXPECT_EQ(ReadFileBytes(work / "t7-exact.json"),
-              [&] {
-                  std::string s = ReadFileBytes(work / "t7-samples.json");
-                  return s.replace(s.find("\"samples\""), 9, "\"exact\"");
-              }());
-
     const QJsonObject truth = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(work / "t7-exact.json"))).object();
+    const QJsonObject samples =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(work / "t7-samples.json"))).object();
+    EXPECT_EQ(truth.value("turn").toString(), "exact");
+    EXPECT_EQ(samples.value("turn").toString(), "samples");
+    for (const char* key : {"angleErr", "partErr", "spindleErr", "drift", "indexing", "noisyTrace"})
+        EXPECT_EQ(truth.value(QLatin1String(key)), samples.value(QLatin1String(key))) << key;
+    // Set-up 1 of 7 turned by 360/7 degrees, or by 102 of 720 samples.
+    EXPECT_DOUBLE_EQ(truth.value("setupTurn").toArray()[1].toDouble(), 4.0 * std::asin(1.0) / 7);
+    EXPECT_DOUBLE_EQ(samples.value("setupTurn").toArray()[1].toDouble(), 102 * 4.0 * std::asin(1.0) / 720);
     EXPECT_EQ(truth.value("nPoints").toInt(), 720);
     const SyntheticModel model = RealisticModel(720, 7);
     for (const char* key : {"angleErr", "partErr", "spindleErr"}) {
@@ -158,4 +161,43 @@ TEST_F(ToolTest, SynthTurnsAndTruth)
     const ToolRun bad = Run({"synth", "--out", "x", "--turn", "half"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(ReadFileBytes(work / "x" / "ang000.dat"), "");
+}
+
+// The disturbances of a real gage: listed, written into the truth, and what the analysis makes
+// of them. Set-ups turned by the file names are recognised; a noisy trace beyond T is refused.
+TEST_F(ToolTest, SynthDisturbances)
+{
+    const ToolRun run = Run({"synth", "--out", "d", "--points", "1800", "--traces", "7", "--turn", "names", "--noise",
+                             "2e-7", "--drift", "2e-7", "--flicker", "1e-7", "--wobble", "1e-7", "--indexing", "20",
+                             "--noisy-trace", "3", "--above30", "1.5", "--truth", "d.json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"Disturbances, each independent between set-ups:\n", "  drift          2e-07 inch RMS",
+                             "  indexing       20 arcsec RMS", "  trace 3        10 times the noise",
+                             "each further trace turned by the file names' whole degrees"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    const QJsonObject truth = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(work / "d.json"))).object();
+    EXPECT_EQ(truth.value("turn").toString(), "names");
+    EXPECT_EQ(truth.value("drift").toDouble(), 2e-7);
+    EXPECT_NEAR(truth.value("indexing").toDouble() * 206264.80671915034, 20.0, 1e-9);
+    EXPECT_EQ(truth.value("noisyTrace").toInt(), 3);
+    const QJsonArray turns = truth.value("setupTurn").toArray();
+    ASSERT_EQ(turns.size(), 7);
+    EXPECT_NEAR(turns[1].toDouble(), 51 * 4.0 * std::asin(1.0) / 360, 300 / 206264.8);  // 51 degrees, give or take the indexing
+
+    ASSERT_EQ(Run({"analyze", "d/ang000.dat", "--traces", "7", "--json", "r.json"}).status, 0);
+    const QJsonObject quality = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFileBytes(work / "r.json")))
+                                    .object()
+                                    .value("quality")
+                                    .toObject();
+    EXPECT_EQ(quality.value("setupTurns").toString(), "file names");
+    bool named = false;
+    for (const QJsonValue w : quality.value("warnings").toArray())
+        named = named || w.toString().startsWith("The set-ups fit turns of 51 whole degrees");
+    EXPECT_TRUE(named);
+
+    const ToolRun bad = Run({"synth", "--out", "e", "--traces", "8", "--noisy-trace", "9"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("Can't make trace 9 noisy: there are 8 traces"), std::string::npos) << bad.err;
+    EXPECT_EQ(Run({"synth", "--out", "e", "--drift", "-1"}).status, 2);
+    EXPECT_EQ(Run({"synth", "--out", "e", "--turn", "named"}).status, 2);
 }
