@@ -19,7 +19,8 @@ namespace {
 // Printed, a line of the body font holds about 88 characters across the page.
 constexpr std::size_t LINE_WIDTH = 86;
 constexpr int NOISES_PER_LINE = 6;
-constexpr int TURNS_PER_LINE = 4;
+constexpr int TURNS_PER_LINE = 5;
+constexpr int SPACED_UP_TO_TRACES = 12;  // up to this many traces the body has room for blank lines
 constexpr std::size_t LARGEST_ORDERS = 5;
 
 constexpr Colour BLACK{0, 0, 0};
@@ -184,6 +185,11 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
     s.plotCaption = FormatText("angle error (arcsec) within +-U: %.3f arcsec/div", SummaryPlotScale(doc) * ARCSEC_PER_RADIAN / 5);
 
     std::vector<std::string>& b = s.body;
+    // A blank line between the groups, where the page has room for it.
+    const auto gap = [&b, nt] {
+        if (nt <= SPACED_UP_TO_TRACES && !b.empty() && !b.back().empty())
+            b.push_back("");
+    };
     if (!figures) {
         b.push_back("The quality figures could not be computed for this measurement.");
     } else {
@@ -197,10 +203,11 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
             std::stable_sort(orders.begin(), orders.end(), [&](int a, int c) { return amplitude(a) > amplitude(c); });
             orders.resize(std::min<std::size_t>(orders.size(), LARGEST_ORDERS));
             b.push_back("Largest orders of the angle error (arcsec):");
-            b.push_back("   order  amplitude    U");
+            b.push_back(FormatText("   %5s  %9s  %7s", "order", "amplitude", "U"));
             for (int m : orders)
                 b.push_back(FormatText("   %5d  %9.3f  %7.3f", m, amplitude(m) * ARCSEC_PER_RADIAN,
                                        q.coverageFactor * q.angleOrderU[m] * ARCSEC_PER_RADIAN));
+            gap();
         }
         AppendWrapped(b,
                       q.blindAngleOrders.empty()
@@ -213,6 +220,7 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
                           "  A spindle error of orders " + OrderList(q.blindPartSpindleOrders) +
                               " is attributed to the part error.",
                           "  ");
+        gap();
         if (360 % std::max(nt, 1) != 0) {
             AppendWrapped(b,
                           q.setupTurns == SetupTurns::FileNames
@@ -226,11 +234,23 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
         } else {
             b.push_back(FormatText("Set-up turns: 360/%d degrees.", nt));
         }
-        if (q.turnsEstimated) {
+        if (q.turnsEstimated && nt > SPACED_UP_TO_TRACES) {
+            // Many set-ups: their range, in one line.
+            double lo = 0.0, hi = 0.0;
+            for (int t = 1; t < nt; ++t) {
+                lo = std::min(lo, q.setupTurnError[t]);
+                hi = std::max(hi, q.setupTurnError[t]);
+            }
+            AppendWrapped(b,
+                          FormatText("Turns of the set-ups from set-up 1: %+.0f to %+.0f arcsec, each +- %.0f (one "
+                                     "standard uncertainty).",
+                                     lo * ARCSEC_PER_RADIAN, hi * ARCSEC_PER_RADIAN, q.setupTurnU[1] * ARCSEC_PER_RADIAN),
+                          "  ");
+        } else if (q.turnsEstimated) {
             b.push_back("Turn of each set-up from set-up 1 (arcsec, +- one standard uncertainty):");
             std::string line;
             for (int t = 1; t < nt; ++t) {
-                line += FormatText(" %2d: %+6.0f +-%4.0f", t + 1, q.setupTurnError[t] * ARCSEC_PER_RADIAN,
+                line += FormatText(" %2d: %+5.0f +-%3.0f", t + 1, q.setupTurnError[t] * ARCSEC_PER_RADIAN,
                                    q.setupTurnU[t] * ARCSEC_PER_RADIAN);
                 if (t % TURNS_PER_LINE == 0 || t + 1 == nt) {
                     b.push_back(" " + line);
@@ -238,6 +258,7 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
                 }
             }
         }
+        gap();
         if (q.noiseEstimated) {
             b.push_back("Noise of each trace (uin RMS):");
             std::string line;
@@ -251,6 +272,7 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
         } else {
             b.push_back("Noise of each trace: not estimated");
         }
+        gap();
         if (stated) {
             std::string leaves = FormatText(
                 "What the compensation leaves: about %.3f arcsec RMS stays on the grating after compensating "
@@ -260,6 +282,7 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
             AppendWrapped(b, leaves, "  ");
         }
         b.push_back(FormatText("Every sample is seen by at least %d of the %d set-ups.", q.minWindowCount, nt));
+        gap();
         if (q.warnings.empty()) {
             b.push_back("Warnings: none");
         } else {
@@ -268,6 +291,7 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
                 AppendWrapped(b, "- " + QualityWarningText(w, doc), "  ");
         }
     }
+    gap();
     AppendWrapped(b,
                   FormatText("Method: multi-step separation over %d set-ups; uncertainty from the set-ups' own "
                              "scatter and a closure check.",

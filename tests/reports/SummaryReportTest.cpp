@@ -80,7 +80,7 @@ TEST(SummaryReport, TextsPlotAndBandOnScreenAndPaper)
         std::snprintf(coverage, sizeof coverage, " (k = %.2f, nu = %.1f, coverage\n  probability about 95 %%)\n",
                       doc->m_quality.coverageFactor, doc->m_quality.effectiveDof);
         EXPECT_TRUE(Contains(d.all, coverage)) << d.all;
-        EXPECT_TRUE(Contains(d.all, "Largest orders of the angle error (arcsec):\n   order  amplitude    U\n"));
+        EXPECT_TRUE(Contains(d.all, "Largest orders of the angle error (arcsec):\n   order  amplitude        U\n"));
         EXPECT_TRUE(Contains(d.all, "U\n       3      1.0"));  // 5 urad at order 3, the largest
         EXPECT_TRUE(Contains(d.all, "Blind orders: the angle error's orders 8, 16, 24 are not measured"));
         EXPECT_TRUE(Contains(d.all, "Set-up turns: 360/8 degrees.\n"));
