@@ -221,6 +221,7 @@ void CMainFrame::RefreshState()
     Action(ID_CALIBRATION_SUMMARY)->setEnabled(doc.m_bDataLoaded != 0);
     Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
     Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+    Action(ID_VIEW_FIT_PAGE)->setChecked(m_view->FitsToWindow());
     SetRecentFiles(m_app.RecentFiles());
 }
 

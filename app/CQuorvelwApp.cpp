@@ -14,6 +14,7 @@
 #include "reports/qt/ReportRendering.h"
 
 #include <QGuiApplication>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -32,6 +33,7 @@ QSettings AppSettings()
 
 const QString WINDOW_GEOMETRY = QStringLiteral("Settings/WindowGeometry");
 const QString PREVIEW_GEOMETRY = QStringLiteral("Settings/PreviewGeometry");
+const QString FIT_PAGE = QStringLiteral("Settings/FitPageToWindow");
 
 }  // namespace
 
@@ -51,6 +53,7 @@ bool CQuorvelwApp::InitInstance(const StartCommand& start)
 {
     LoadSettings();
     m_view = new CQuorvelwView(*m_doc);
+    m_view->SetFitToWindow(AppSettings().value(FIT_PAGE, false).toBool());
     m_frame = new CMainFrame(*this, m_view);
     m_operator.SetParent(m_frame);
     m_doc->SetViewUpdater([this] {
@@ -184,8 +187,14 @@ void CQuorvelwApp::OnFileSaveAs()
     AfterCommand();
 }
 
+QString CQuorvelwApp::JobTitle() const
+{
+    return QString::fromStdString(ReportTitle(m_doc->GetTitle(), {m_view->ShownReport()}));
+}
+
 bool CQuorvelwApp::Print(bool withDialog)
 {
+    m_printer.setDocName(JobTitle());
     if (withDialog) {
         // Every job starts from all pages: a range chosen for the last one is not kept.
         m_printer.setPrintRange(QPrinter::AllPages);
@@ -218,6 +227,7 @@ void CQuorvelwApp::OnFilePrintDirect()
 
 void CQuorvelwApp::OnFilePrintPreview()
 {
+    m_printer.setDocName(JobTitle());
     QPrintPreviewDialog dlg(&m_printer, m_frame);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         RenderReportPages(*printer, *m_doc, {m_view->ShownReport()});
@@ -288,9 +298,13 @@ void CQuorvelwApp::OnFileExportPdf()
     std::string path;
     if (!m_operator.AskPdfFileName(path))
         return;
-    const bool letter = m_printer.pageLayout().pageSize().id() == QPageSize::Letter;
+    // The paper and orientation of Print Setup, as a print would have them.
+    const QPageLayout layout = m_printer.pageLayout();
+    const bool letter = layout.pageSize().id() == QPageSize::Letter;
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
     const RenderResult result =
-        WriteReportPdf(path, *m_doc, {m_view->ShownReport()}, letter ? PaperSize::Letter : PaperSize::A4);
+        WriteReportPdf(path, *m_doc, {m_view->ShownReport()}, letter ? PaperSize::Letter : PaperSize::A4,
+                       landscape ? PageOrientation::Landscape : PageOrientation::Portrait, JobTitle().toStdString());
     if (!result.ok)
         m_operator.ShowMessage(result.message);
     AfterCommand();
@@ -315,6 +329,13 @@ void CQuorvelwApp::OnViewToolbar()
 void CQuorvelwApp::OnViewStatusBar()
 {
     m_frame->statusBar()->setVisible(m_frame->statusBar()->isHidden());
+    AfterCommand();
+}
+
+void CQuorvelwApp::OnViewFitPage()
+{
+    m_view->SetFitToWindow(!m_view->FitsToWindow());
+    AppSettings().setValue(FIT_PAGE, m_view->FitsToWindow());
     AfterCommand();
 }
 

@@ -57,6 +57,7 @@ public:
     void OnAppExit();
     void OnViewToolbar();
     void OnViewStatusBar();
+    void OnViewFitPage();
     void OnSetupGageInfo();
     void OnCreateCompensation();
     void OnReport();
@@ -73,6 +74,8 @@ public:
 private:
     void PlacePreview(QDialog& dlg) const;
     bool Print(bool withDialog);
+    // The print job's and the PDF's title: "example.qvl - Plot Report".
+    QString JobTitle() const;
     void AddToRecentFileList(const std::string& path);
     void LoadSettings();
     void SaveRecentFiles() const;

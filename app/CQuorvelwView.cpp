@@ -12,7 +12,7 @@
 
 CQuorvelwView::CQuorvelwView(const CQuorvelwDoc& doc, QWidget* parent) : QAbstractScrollArea(parent), m_doc(doc)
 {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
@@ -33,22 +33,59 @@ int CQuorvelwView::TotalHeightPixels() const
     return static_cast<int>(std::lround(TOTAL_HEIGHT * display.heightPixels / (display.heightMm * 100.0)));
 }
 
+int CQuorvelwView::PageWidthPixels() const
+{
+    const QScreen* screen = this->screen();
+    return screen ? screen->geometry().width() : 0;
+}
+
 void CQuorvelwView::OnInitialUpdate()
 {
     m_showSummary = false;
     verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
     UpdateScrollRange();
+    viewport()->update();
+}
+
+void CQuorvelwView::SetFitToWindow(bool on)
+{
+    if (on == m_fitToWindow)
+        return;
+    // The same part of the page stays at the top of the window.
+    const double top = verticalScrollBar()->value() / m_scale;
+    m_fitToWindow = on;
+    UpdateScrollRange();
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(top * m_scale)));
     viewport()->update();
 }
 
 void CQuorvelwView::UpdateScrollRange()
 {
     const int total = TotalHeightPixels();
-    const int page = total / 10;
+    const int pageWidth = PageWidthPixels();
+    m_scale = 1.0;
+    if (m_fitToWindow && pageWidth > 0) {
+        // Decided from the whole area rather than the viewport, which narrows when the bar
+        // appears: the scale then never depends on the bar it brings.
+        const QRect area = contentsRect();
+        m_scale = static_cast<double>(area.width()) / pageWidth;
+        if (total * m_scale > area.height())
+            m_scale = static_cast<double>(std::max(1, area.width() - verticalScrollBar()->sizeHint().width())) /
+                      pageWidth;
+    }
+    const int height = static_cast<int>(std::lround(total * m_scale));
+    const int page = height / 10;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, std::max(0, total - viewport()->height()));
+    bar->setRange(0, std::max(0, height - viewport()->height()));
     bar->setPageStep(std::max(1, page));
     bar->setSingleStep(std::max(1, page / 10));
+
+    // Across: the part of the page right of the window, unless the page is fitted to it.
+    QScrollBar* across = horizontalScrollBar();
+    across->setRange(0, m_fitToWindow ? 0 : std::max(0, pageWidth - viewport()->width()));
+    across->setPageStep(std::max(1, viewport()->width()));
+    across->setSingleStep(std::max(1, bar->singleStep()));
 }
 
 void CQuorvelwView::resizeEvent(QResizeEvent* event)
@@ -65,7 +102,14 @@ void CQuorvelwView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     ReportView view;
-    view.scrollY = verticalScrollBar()->value();
+    if (m_fitToWindow) {
+        // The whole page, scaled: fonts, pens and the header band with it.
+        painter.translate(0, -verticalScrollBar()->value());
+        painter.scale(m_scale, m_scale);
+    } else {
+        view.scrollX = horizontalScrollBar()->value();
+        view.scrollY = verticalScrollBar()->value();
+    }
     RenderReport(painter, DescribeScreen(*screen()), m_doc, ShownReport(), view);
 }
 

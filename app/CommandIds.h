@@ -9,6 +9,7 @@ enum CommandId : int {
     ID_FILE_EXPORT_PDF = 32774,  // ours: a lab files its reports as PDF
     ID_FILE_EXPORT_DATA = 32775, // ours: the numbers behind the reports, as CSV or JSON
     ID_CALIBRATION_SUMMARY = 32776,  // ours: the page of how far the calibration can be trusted
+    ID_VIEW_FIT_PAGE = 32777,    // ours: the whole page in a window narrower than the display
     ID_FILE_NEW = 57600,         // "Load Raw Data"
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,

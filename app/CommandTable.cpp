@@ -45,6 +45,9 @@ const std::vector<CommandInfo>& Commands()
          K::Check, nullptr, nullptr},
         {ID_VIEW_STATUS_BAR, "&Status Bar", {nullptr, nullptr}, "Show or hide the status bar\nToggle StatusBar",
          &A::OnViewStatusBar, K::Check, nullptr, nullptr},
+        {ID_VIEW_FIT_PAGE, "&Fit Page to Window", {nullptr, nullptr},
+         "Scale the report so that the whole width of the page fits the window\nFit Page to Window",
+         &A::OnViewFitPage, K::Check, nullptr, nullptr},
         {ID_SETUP_GAGE_INFO, "Setup &Gage Info", {nullptr, nullptr},
          "Set up gage and grating information for output report\nSetup Gage Info", &A::OnSetupGageInfo, K::Normal, nullptr,
          nullptr},
@@ -83,7 +86,7 @@ const std::vector<PopupInfo>& Popups()
          {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
           ID_FILE_PRINT_SETUP, ID_FILE_EXPORT_PDF, ID_FILE_EXPORT_DATA, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
         {"&Edit", {ID_EDIT_UNDO, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}},
-        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_FIT_PAGE}},
         {"&Settings", {ID_SETUP_GAGE_INFO, ID_CREATE_COMPENSATION, ID_REPORT, ID_CALIBRATION_SUMMARY}},
         {"&Help", {ID_APP_ABOUT}},
     };

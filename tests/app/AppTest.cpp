@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -268,7 +269,9 @@ TEST_F(App, ScrollRangeIsTwelveAndAHalfInches)
     EXPECT_EQ(view->verticalScrollBar()->maximum() + view->viewport()->height(), total);
     EXPECT_EQ(view->verticalScrollBar()->pageStep(), total / 10);
     EXPECT_EQ(view->verticalScrollBar()->singleStep(), total / 100);
-    EXPECT_EQ(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Across, only as far as the page is wider than the window.
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(),
+              std::max(0, view->PageWidthPixels() - view->viewport()->width()));
 }
 
 TEST_F(App, PrintPreviewAndPdfPrinterGiveOnePage)

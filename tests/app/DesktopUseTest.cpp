@@ -14,6 +14,7 @@
 #include "document/Operator.h"
 #include "app/QtOperator.h"
 #include "document/MeasurementDocument.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,17 +32,21 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -419,6 +424,139 @@ TEST_F(Desktop, ExportDataWritesTheCommandLineProgramsBytes)
     ASSERT_TRUE(script.Done());
     EXPECT_EQ(script.messages.back(), QStringLiteral("Can't write the file ") + nowhere);
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// The blue of the report's title in the header band (above the first box, whose part curve is
+// blue too): its leftmost and rightmost columns in a grab of the view, or (-1, -1) when no
+// title pixel shows.
+std::pair<int, int> TitleColumns(const QImage& shot, int band)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < std::min(band, shot.height()); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() < 80) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return {first, last};
+}
+
+// A window of 1024 x 768 on a display wider than that (run with an offscreen display of
+// 1920 x 1080): the page scrolls across to its right edge; Fit Page to Window shows the whole
+// title line without scrolling, and is remembered.
+TEST_F(Desktop, NarrowWindowScrollsAcrossOrFitsThePage)
+{
+    ASSERT_TRUE(app->InitInstance({StartCommand::Open, Example(), QString()}));
+    CMainFrame* frame = app->Frame();
+    CQuorvelwView* view = frame->View();
+    const int page = view->PageWidthPixels();
+    if (page <= 1024)
+        GTEST_SKIP() << "the display is " << page << " pixels wide; ctest gives this test one of 1920";
+    frame->resize(1024, 768);
+    QApplication::processEvents();
+    QAction* fit = Act(*app, ID_VIEW_FIT_PAGE);
+    EXPECT_TRUE(fit->isCheckable());
+    EXPECT_FALSE(fit->isChecked());
+    EXPECT_EQ(fit->text(), QStringLiteral("&Fit Page to Window"));
+    EXPECT_EQ(fit->toolTip(), QStringLiteral("Fit Page to Window"));
+    EXPECT_FALSE(fit->statusTip().isEmpty());
+
+    // At the page's own size the title runs past the window; scrolled right to the end, the
+    // window's right edge is the page's.
+    const int band = frame->screen()->geometry().height() / 8;
+    QScrollBar* across = view->horizontalScrollBar();
+    ASSERT_TRUE(across->isVisible());
+    EXPECT_EQ(across->maximum() + view->viewport()->width(), page);
+    const auto [left0, right0] = TitleColumns(view->viewport()->grab().toImage(), band);
+    ASSERT_GE(left0, 0);
+    const int titleEnd = page - left0;  // centred on the page
+    EXPECT_GT(titleEnd, view->viewport()->width());
+    across->setValue(across->maximum());
+    const auto [left1, right1] = TitleColumns(view->viewport()->grab().toImage(), band);
+    EXPECT_NEAR(right1 + across->value(), titleEnd, 3);
+    EXPECT_GT(left1 + across->value(), left0);  // its start has scrolled out on the left
+    // Scrolling across keeps the height and the header band: the vertical range is the same.
+    const int total = view->TotalHeightPixels();
+    EXPECT_EQ(view->verticalScrollBar()->maximum() + view->viewport()->height(), total);
+
+    fit->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(fit->isChecked());
+    EXPECT_TRUE(view->FitsToWindow());
+    EXPECT_EQ(across->maximum(), 0);
+    EXPECT_FALSE(across->isVisible());
+    EXPECT_LE(view->PageScale() * page, view->viewport()->width() + 1);
+    EXPECT_GT(view->PageScale() * page, view->viewport()->width() - 40);
+    const QImage fitted = view->viewport()->grab().toImage();
+    const auto [left2, right2] = TitleColumns(fitted, static_cast<int>(band * view->PageScale()));
+    ASSERT_GE(left2, 0);
+    // The whole title line, scaled with the page and still centred on it.
+    EXPECT_GT(left2, 0);
+    EXPECT_LT(right2, fitted.width() - 1);
+    EXPECT_NEAR(left2 + right2, page * view->PageScale(), 4);
+    EXPECT_NEAR(right2 - left2, (titleEnd - left0) * view->PageScale(), 4);
+    EXPECT_TRUE(Settings().value(QStringLiteral("Settings/FitPageToWindow")).toBool());
+
+    // The next start shows the page fitted again; turned off, it is kept off.
+    ASSERT_TRUE(frame->close());
+    app = std::make_unique<CQuorvelwApp>();
+    ASSERT_TRUE(app->InitInstance({StartCommand::Open, Example(), QString()}));
+    EXPECT_TRUE(app->Frame()->View()->FitsToWindow());
+    EXPECT_TRUE(Act(*app, ID_VIEW_FIT_PAGE)->isChecked());
+    Act(*app, ID_VIEW_FIT_PAGE)->trigger();
+    EXPECT_FALSE(app->Frame()->View()->FitsToWindow());
+    EXPECT_FALSE(Settings().value(QStringLiteral("Settings/FitPageToWindow")).toBool());
+}
+
+// Print jobs and exported PDFs carry the document's title and the report's name.
+TEST_F(Desktop, PrintJobsAndPdfsAreNamedAfterTheDocumentAndReport)
+{
+    ASSERT_TRUE(app->InitInstance({StartCommand::Open, Example(), QString()}));
+    QPrinter& printer = app->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(File("printed.pdf"));
+    Act(*app, ID_FILE_PRINT_DIRECT)->trigger();
+    EXPECT_EQ(printer.docName(), QStringLiteral("example.qvl - Plot Report"));
+    EXPECT_EQ(PdfTitle(ReadAll(File("printed.pdf")).toStdString()), "example.qvl - Plot Report");
+
+    Act(*app, ID_REPORT)->trigger();
+    ModalScript script;
+    script.ThenFile(File("export.pdf"));
+    Act(*app, ID_FILE_EXPORT_PDF)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_EQ(PdfTitle(ReadAll(File("export.pdf")).toStdString()), "example.qvl - Text Report");
+}
+
+// Landscape from Print Setup: the plot report is scaled to the paper in print, preview and
+// the exported PDF alike, which is landscape too.
+TEST_F(Desktop, LandscapePaperTakesTheWholePlot)
+{
+    ASSERT_TRUE(app->InitInstance({StartCommand::Open, Example(), QString()}));
+    QPrinter& printer = app->Printer();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    ModalScript script;
+    QImage previewPage;
+    script.Then([&previewPage](QWidget* w) {
+        auto* preview = w->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        EXPECT_EQ(preview->pageCount(), 1);
+        EXPECT_EQ(preview->orientation(), QPageLayout::Landscape);
+        previewPage = preview->grab().toImage();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    Act(*app, ID_FILE_PRINT_PREVIEW)->trigger();
+    ASSERT_TRUE(script.Done());
+    EXPECT_FALSE(previewPage.isNull());
+
+    script.ThenFile(File("landscape.pdf"));
+    Act(*app, ID_FILE_EXPORT_PDF)->trigger();
+    ASSERT_TRUE(script.Done());
+    const QByteArray pdf = ReadAll(File("landscape.pdf"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 842")) << "expected A4 landscape";
+    EXPECT_EQ(script.unexpected, 0);
 }
 
 TEST_F(Desktop, PrintingToAPrinterThatDoesNotExistSaysSo)

@@ -110,6 +110,11 @@ expect_one_page() {
         sleep 0.1
       done
       [ "$pages" = "1" ] || fail "$what: $file has ${pages:-no} pages"
+      # cups-pdf names its file after the job's title, blanks made underscores.
+      case "$(basename "$file")" in
+        example.qvl_-_Plot_Report*) ;;
+        *) fail "$what: the job is not titled \"example.qvl - Plot Report\": $(basename "$file")" ;;
+      esac
       echo "ok: $what: one page ($(basename "$file"))"
       return 0
     fi

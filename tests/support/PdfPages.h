@@ -5,3 +5,7 @@
 #include <string>
 
 int PdfPageCount(const std::string& pdf);
+
+// The document information's title of a PDF written by Qt (a UTF-16 string with its byte
+// order mark); empty when there is none.
+std::string PdfTitle(const std::string& pdf);
