@@ -70,7 +70,7 @@ int Analyze(const CQuorvelwDoc& doc, const ToolArguments& args)
 }
 
 // Fonts and PDF need a Qt application; a batch run needs no display for it.
-int Report(const CQuorvelwDoc& doc, const ToolArguments& args)
+int Report(const MeasurementDocument& doc, const ToolArguments& args)
 {
     if (!HasMeasurement(doc))
         return Failed("No measurement is loaded. PDF file not created!");
@@ -105,7 +105,10 @@ int Report(const CQuorvelwDoc& doc, const ToolArguments& args)
         break;
     }
     const RenderResult result =
-        WriteReportPdf(args.output, doc, pages, args.paper == PdfPaper::Letter ? PaperSize::Letter : PaperSize::A4);
+        WriteReportPdf(args.output, doc, pages, args.paper == PdfPaper::Letter ? PaperSize::Letter : PaperSize::A4,
+                       args.orientation == PdfOrientation::Landscape ? PageOrientation::Landscape
+                                                                     : PageOrientation::Portrait,
+                       ReportTitle(doc.GetTitle(), pages));
     if (!result.ok)
         return Failed(result.message);
     return EXIT_DONE;

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Usage("report", "invalid --kind 'every': plot, text, summary, both or all is needed")},
         Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--paper=a3"},
                 Usage("report", "invalid --paper 'a3': a4 or letter is needed")},
+        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--orientation", "sideways"},
+                Usage("report", "invalid --orientation 'sideways': portrait or landscape is needed")},
         Refused{{"analyze", "ang000.dat", "--pdf", "o.pdf"}, Usage("analyze", "unknown option '--pdf'")},
         Refused{{"analyze", "ang000.dat", "--kind", "plot"}, Usage("analyze", "unknown option '--kind'")},
         Refused{{"analyze", "ang000.dat", "--json"}, Usage("analyze", "--json needs a value")},
@@ -151,7 +153,11 @@ TEST(ToolArguments, AcceptedLinesGiveTheirSettings)
     EXPECT_EQ(p.args.output, "r.pdf");
     EXPECT_EQ(p.args.pages, PdfPages::Both);
     EXPECT_EQ(p.args.paper, PdfPaper::Letter);
+    EXPECT_EQ(p.args.orientation, PdfOrientation::Portrait);
     EXPECT_EQ(p.args.gage, std::string("G 1"));
+    p = Parse({"report", "M.QVL", "--pdf=r.pdf", "--orientation", "landscape"});
+    ASSERT_EQ(p.exitCode, -1) << p.text;
+    EXPECT_EQ(p.args.orientation, PdfOrientation::Landscape);
 
     p = Parse({"synth", "--out", "d", "--points", "7200", "--traces", "36", "--unit", "mm", "--seed",
                "18446744073709551615", "--noise", "1e-8"});
