@@ -798,9 +798,14 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q)
 
 SeparationStatus EvaluateMeasurement(CQuorvelwDoc& doc)
 {
+#ifdef QUORVEL_QUALITY_ON_REQUEST
+    constexpr bool WITH_QUALITY = false;  // the fuzz build: the target computes them itself
+#else
+    constexpr bool WITH_QUALITY = true;
+#endif
     doc.m_quality.Clear();
     const SeparationStatus status = doc.SeparateErrors();
-    if (status.ok())
+    if (status.ok() && WITH_QUALITY)
         ComputeQuality(doc, doc.m_quality);
     return status;
 }

@@ -7,12 +7,14 @@
 #include "document/DocumentFramework.h"
 #include "fuzz/FuzzOperator.h"
 #include "document/MeasurementDocument.h"
+#include "analysis/Quality.h"
 #include "analysis/SyntheticMeasurement.h"
 
 #include <sanitizer/allocator_interface.h>
 #include <sanitizer/asan_interface.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -70,6 +72,12 @@ void operator delete(void* p, std::size_t) noexcept { Release(p); }
 void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+// Samples (N * T) up to which an accepted measurement also gets its quality figures checked.
+constexpr int QUALITY_SAMPLES = 2048;
+}  // namespace
 
 namespace {
 
@@ -318,20 +326,23 @@ void CheckAccepted(const Baseline& base, const Expected& e, const FuzzOperator& 
     FUZZ_CHECK(d.m_nUnit == 0 || d.m_nUnit == 1, "unit out of range");
     FUZZ_CHECK(d.m_nPoints >= 0 && d.m_nPoints <= MAX_POINTS && d.m_nTraces >= 0 && d.m_nTraces <= MAX_TRACES,
                "counts outside the tables");
-    for (int i = 0; i < MAX_POINTS; ++i) {
-        for (int j = 0; j < MAX_TRACES; ++j) {
-            std::uint64_t want;
-            if (i < e.n && j < e.t) {
-                want = 0;
-                const std::uint8_t* p = e.samples + 8 * (std::size_t(i) * std::size_t(e.t) + std::size_t(j));
-                for (int k = 0; k < 8; ++k)
-                    want |= std::uint64_t(p[k]) << (8 * k);
-            } else {
-                want = Bits(base.doc->m_raw[i][j]);
-            }
-            FUZZ_CHECK(Bits(d.m_raw[i][j]) == want, "a sample differs from the file's or was not kept");
+    // The file's samples, each decoded on its own; every entry beyond them as it was, compared
+    // a block at a time (an instrumented comparison per entry would be most of a run's time).
+    const int rows = std::clamp(e.n, 0, MAX_POINTS), columns = std::clamp(e.t, 0, MAX_TRACES);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            std::uint64_t want = 0;
+            const std::uint8_t* p = e.samples + 8 * (std::size_t(i) * std::size_t(e.t) + std::size_t(j));
+            for (int k = 0; k < 8; ++k)
+                want |= std::uint64_t(p[k]) << (8 * k);
+            FUZZ_CHECK(Bits(d.m_raw[i][j]) == want, "a sample differs from the file's");
         }
+        FUZZ_CHECK(std::memcmp(d.m_raw[i] + columns, base.doc->m_raw[i] + columns,
+                               sizeof(double) * std::size_t(MAX_TRACES - columns)) == 0,
+                   "a sample beyond the file's was not kept");
     }
+    FUZZ_CHECK(std::memcmp(d.m_raw[rows], base.doc->m_raw[rows], sizeof(double) * MAX_TRACES * std::size_t(MAX_POINTS - rows)) == 0,
+               "a sample beyond the file's was not kept");
     FUZZ_CHECK(d.m_nReportMode == 0, "an opened document does not show the plot report");
     FUZZ_CHECK(d.GetPathName() == base.path && d.GetTitle() == std::filesystem::path(base.path).filename().string() &&
                    !d.IsModified(),
@@ -352,6 +363,23 @@ void CheckAccepted(const Baseline& base, const Expected& e, const FuzzOperator& 
     for (const Results& r : ResultTables(d)) {
         for (int k = 0; k < r.count; ++k)
             FUZZ_CHECK(std::isfinite(r.table[k]), "a result that is shown is not finite");
+    }
+
+    // The quality figures of small measurements (the build leaves them to this check): they
+    // describe the results, and what they state is a number, never infinite.
+    if (d.m_nPoints * d.m_nTraces > QUALITY_SAMPLES)
+        return;
+    CalibrationQuality& q = d.m_quality;
+    if (!ComputeQuality(d, q))
+        return;
+    FUZZ_CHECK(q.Describes(d), "quality figures that do not describe their results");
+    if (q.uncertaintyStated) {
+        FUZZ_CHECK(!std::isinf(q.angleExpandedU) && !(q.angleExpandedU < 0.0), "an expanded uncertainty out of range");
+        FUZZ_CHECK(q.coverageFactor >= 1.9 && !std::isinf(q.coverageFactor), "a coverage factor out of range");
+        for (int j = 0; j < d.m_nPoints; ++j)
+            FUZZ_CHECK(!std::isinf(q.angleU[j]) && !(q.angleU[j] < 0.0), "a standard uncertainty out of range");
+    } else {
+        FUZZ_CHECK(std::isnan(q.angleExpandedU), "an expanded uncertainty where none is stated");
     }
 }
 
