@@ -150,10 +150,17 @@ void Rebuild(const ModelCurves& model, const Turns& turns, const SampleAngles& a
     out.m_nUnit = 0;
 }
 
+// Per-sample curves of the angle (rad), part and spindle errors (inch), [0, N).
+struct Curves {
+    double angle[MAX_POINTS];
+    double part[MAX_POINTS];
+    double spindle[MAX_POINTS];
+};
+
 // One closure check under one hypothesis of the turns.
 struct Closure {
-    double method[3][MAX_POINTS];              // angle (rad), part, spindle (inch): out - in
-    double firstPass[3][MAX_POINTS];           // the first pass's, to see how far the passes agree
+    Curves method;                             // out - in
+    Curves firstPass;                          // the first pass's, to see how far the passes agree
     double unexplained[MAX_POINTS * MAX_TRACES];  // what its separation leaves, [j * MAX_TRACES + t]
     ErrorTriple largest;                       // max |method|
     ErrorTriple ownU;                          // the check's own uncertainty
@@ -168,7 +175,7 @@ struct Scratch {
     Closure closure[2];                              // "360/T", "file names"
     double measured[MAX_POINTS * MAX_TRACES];        // what the results leave, [j * MAX_TRACES + t]
     double residual[MAX_TRACES][MAX_POINTS];         // r_t, trace by trace
-    double varSum[3][MAX_POINTS];                    // sum_t d_t^2: angle, part, spindle
+    Curves varSum;                                   // sum_t d_t^2
     double rawNoise[MAX_POINTS / 2 + 1];             // sum_t of each order's power of d_t (raw estimate)
     double coefs[2][MAX_POINTS / 2 + 1];             // one transform's cosine and sine coefficients
     double curve[MAX_POINTS];
@@ -184,24 +191,25 @@ bool RunClosure(const CQuorvelwDoc& doc, const Turns& turns, Scratch& s, Closure
     for (int pass = 0; pass < CLOSURE_PASSES; ++pass) {
         if (pass > 0) {
             s.model.StepAgainst(out, n, nt);
-            for (int k = 0; k < 3; ++k)
-                std::copy(c.method[k], c.method[k] + n, c.firstPass[k]);
+            c.firstPass = c.method;
         }
         Rebuild(s.model, turns, s.angles, n, nt, out);
         if (!out.SeparateErrors().ok())
             return false;
         for (int j = 0; j < n; ++j) {
-            c.method[0][j] = out.m_angleErr[j] - s.model.angle[j];
-            c.method[1][j] = out.m_partErr[j] - s.model.part[j];
-            c.method[2][j] = out.m_spindleErr[j] - s.model.spindle[j];
+            c.method.angle[j] = out.m_angleErr[j] - s.model.angle[j];
+            c.method.part[j] = out.m_partErr[j] - s.model.part[j];
+            c.method.spindle[j] = out.m_spindleErr[j] - s.model.spindle[j];
         }
     }
-    double largest[3] = {}, spread[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        for (int j = 0; j < n; ++j) {
-            largest[k] = std::max(largest[k], std::fabs(c.method[k][j]));
-            spread[k] = std::max(spread[k], std::fabs(c.method[k][j] - c.firstPass[k][j]));
-        }
+    ErrorTriple largest, spread;
+    for (int j = 0; j < n; ++j) {
+        largest.angle = std::max(largest.angle, std::fabs(c.method.angle[j]));
+        largest.part = std::max(largest.part, std::fabs(c.method.part[j]));
+        largest.spindle = std::max(largest.spindle, std::fabs(c.method.spindle[j]));
+        spread.angle = std::max(spread.angle, std::fabs(c.method.angle[j] - c.firstPass.angle[j]));
+        spread.part = std::max(spread.part, std::fabs(c.method.part[j] - c.firstPass.part[j]));
+        spread.spindle = std::max(spread.spindle, std::fabs(c.method.spindle[j] - c.firstPass.spindle[j]));
     }
     // The check's own uncertainty, as a share of the method error: at least a tenth, more as
     // the method error outgrows the angle error it is part of (the check degrades), and at
@@ -212,11 +220,11 @@ bool RunClosure(const CQuorvelwDoc& doc, const Turns& turns, Scratch& s, Closure
     // largest value however large it is.
     const double pp = doc.m_angleMax - doc.m_angleMin;
     const double share = turns.kind == SetupTurns::FileNames ? CLOSURE_ACCURACY
-                         : pp > 0.0                          ? std::clamp(largest[0] / pp, CLOSURE_ACCURACY, 1.0)
+                         : pp > 0.0                          ? std::clamp(largest.angle / pp, CLOSURE_ACCURACY, 1.0)
                                                              : 1.0;
-    c.largest = {largest[0], largest[1], largest[2]};
-    c.ownU = {std::max(share * largest[0], spread[0]), std::max(share * largest[1], spread[1]),
-              std::max(share * largest[2], spread[2])};
+    c.largest = largest;
+    c.ownU = {std::max(share * largest.angle, spread.angle), std::max(share * largest.part, spread.part),
+              std::max(share * largest.spindle, spread.spindle)};
     for (int j = 0; j < n; ++j)
         for (int t = 0; t < nt; ++t)
             c.unexplained[j * MAX_TRACES + t] = Unexplained(out, s.angles, j, t);
@@ -263,7 +271,7 @@ bool SpreadOverSetups(const CQuorvelwDoc& doc, Scratch& s, SetupSpread& spread)
     out.m_nPoints = n;
     out.m_nTraces = nt;
     out.m_nUnit = doc.m_nUnit;
-    for (auto& v : s.varSum)
+    for (double* v : {s.varSum.angle, s.varSum.part, s.varSum.spindle})
         std::fill(v, v + n, 0.0);
     const int orders = n / 2 + 1;
     std::fill(s.rawNoise, s.rawNoise + orders, 0.0);
@@ -279,9 +287,9 @@ bool SpreadOverSetups(const CQuorvelwDoc& doc, Scratch& s, SetupSpread& spread)
             const double da = out.m_angleErr[j] - doc.m_angleErr[j];
             const double dp = out.m_partErr[j] - doc.m_partErr[j];
             const double ds = out.m_spindleErr[j] - doc.m_spindleErr[j];
-            s.varSum[0][j] += da * da;
-            s.varSum[1][j] += dp * dp;
-            s.varSum[2][j] += ds * ds;
+            s.varSum.angle[j] += da * da;
+            s.varSum.part[j] += dp * dp;
+            s.varSum.spindle[j] += ds * ds;
             s.curve[j] = out.m_angleErrRaw[j] - doc.m_angleErrRaw[j];
         }
         for (int m = 1; m <= SYNTH_ORDERS; ++m) {
@@ -672,6 +680,112 @@ void CalibrationQuality::Clear()
     warnings.clear();
 }
 
+namespace {
+
+// Which turns the set-ups fit: the closure under 360/T, and under the file names' whole
+// degrees where those differ; the hypothesis whose residuals hold less power wins. Leaves the
+// winner's residuals in s.residual.
+struct TurnCheck {
+    int used = 0;                   // s.closure[used]: 0 "360/T", 1 "file names"
+    double ratio = 1.0;             // the other hypothesis' residual power / the winner's
+    double fileNameDifference = 0;  // rad, largest |difference| of the two method errors
+};
+
+bool CheckTurns(const CQuorvelwDoc& doc, Scratch& s, TurnCheck& check)
+{
+    const int n = doc.m_nPoints;
+    const int nt = doc.m_nTraces;
+    if (!RunClosure(doc, Turns(SetupTurns::ExactFraction, nt), s, s.closure[0]))
+        return false;
+    const double power = FormResiduals(s, s.closure[0], n, nt, s.residual);
+    if (360 % nt == 0)
+        return true;
+    if (!RunClosure(doc, Turns(SetupTurns::FileNames, nt), s, s.closure[1]))
+        return false;
+    // Formed in place, and formed again for 360/T when that wins.
+    const double namedPower = FormResiduals(s, s.closure[1], n, nt, s.residual);
+    if (namedPower < power) {
+        check.used = 1;
+        check.ratio = power / namedPower;
+    } else {
+        check.ratio = namedPower / power;
+        FormResiduals(s, s.closure[0], n, nt, s.residual);
+    }
+    for (int j = 0; j < n; ++j)
+        check.fileNameDifference = std::max(check.fileNameDifference,
+                                            std::fabs(s.closure[1].method.angle[j] - s.closure[0].method.angle[j]));
+    return true;
+}
+
+// The combined standard uncertainties from the set-ups' spread and the closure, per sample
+// and per order of the angle error.
+struct Combined {
+    double largest = 0.0;         // rad, max_j angleU
+    double typeAAtLargest = 0.0;  // rad, the set-ups' share there
+    double meanSquare = 0.0;      // rad^2, mean_j angleU^2
+};
+
+Combined CombineUncertainty(const CQuorvelwDoc& doc, const Closure& closure, const SetupSpread& spread, double c,
+                            Scratch& s, CalibrationQuality& q)
+{
+    const int n = doc.m_nPoints;
+    const int h = static_cast<int>(std::lround(n * (SMOOTHING_DEGREES / 2.0) / 360.0));
+    for (double* v : {s.varSum.angle, s.varSum.part, s.varSum.spindle})
+        CircularMovingAverage(v, n, h, s.curve);
+    const auto combine = [c](double var, double method, double own) {
+        return std::sqrt(c * var + method * method + own * own);
+    };
+    Combined out;
+    for (int j = 0; j < n; ++j) {
+        q.angleTypeAU[j] = std::sqrt(c * s.varSum.angle[j]);
+        q.angleU[j] = combine(s.varSum.angle[j], closure.method.angle[j], closure.ownU.angle);
+        q.partU[j] = combine(s.varSum.part[j], closure.method.part[j], closure.ownU.part);
+        q.spindleU[j] = combine(s.varSum.spindle[j], closure.method.spindle[j], closure.ownU.spindle);
+        out.meanSquare += q.angleU[j] * q.angleU[j];
+        if (q.angleU[j] > out.largest) {
+            out.largest = q.angleU[j];
+            out.typeAAtLargest = q.angleTypeAU[j];
+        }
+    }
+    out.meanSquare /= n;
+    // Each coefficient: the set-ups' spread, and the method error's coefficients with the
+    // closure's own uncertainty in the same proportion as at the samples.
+    analysis::RealSpectrum(closure.method.angle, n, SYNTH_ORDERS + 1, s.coefs[0], s.coefs[1]);
+    const double ownShare = closure.largest.angle > 0.0 ? closure.ownU.angle / closure.largest.angle : 0.0;
+    q.angleOrderU[0] = NaN;
+    for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+        const double method2 = 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
+        q.angleOrderU[m] = std::sqrt(c * spread.orderVar[m] + method2 * (1.0 + ownShare * ownShare));
+    }
+    return out;
+}
+
+// The expanded uncertainty: Student's factor at the effective degrees of freedom of the
+// largest u (Welch-Satterthwaite, the closure's share counting as exact); k = 2 without a
+// coverage probability where the set-ups leave less than one degree of freedom.
+void StateExpandedUncertainty(const Combined& u, double nu, CalibrationQuality& q)
+{
+    const double a4 = std::pow(u.typeAAtLargest, 4);
+    q.effectiveDof = a4 > 0.0 ? std::pow(u.largest, 4) * nu / a4 : INF;
+    if (!(q.effectiveDof <= MAX_FINITE_DOF))
+        q.effectiveDof = INF;
+    q.coverageKnown = nu >= 1.0;
+    q.coverageFactor = q.coverageKnown ? StudentFactor(q.effectiveDof) : 2.0;
+    q.angleExpandedU = q.coverageFactor * u.largest;
+}
+
+void StateNoUncertainty(int n, CalibrationQuality& q)
+{
+    for (double* u : {q.angleU, q.partU, q.spindleU, q.angleTypeAU})
+        std::fill(u, u + n, NaN);
+    std::fill(q.angleOrderU, q.angleOrderU + NUM_COEFS, NaN);
+    q.effectiveDof = q.angleExpandedU = q.compensationLeavesRms = q.contentAbove30Rms = NaN;
+    q.coverageFactor = 2.0;
+    q.coverageKnown = false;
+}
+
+}  // namespace
+
 bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q)
 {
     q.Clear();
@@ -693,102 +807,38 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q)
         for (int t = 0; t < nt; ++t)
             s.measured[j * MAX_TRACES + t] = Unexplained(doc, s.angles, j, t);
 
-    // Closure under 360/T, and under the file names' whole degrees where those differ; the
-    // hypothesis whose residuals hold less power is the one the measurement fits.
-    const Turns exact(SetupTurns::ExactFraction, nt);
-    if (!RunClosure(doc, exact, s, s.closure[0]))
+    TurnCheck turnCheck;
+    if (!CheckTurns(doc, s, turnCheck))
         return false;
-    int used = 0;
-    double power = FormResiduals(s, s.closure[0], n, nt, s.residual);
-    if (360 % nt != 0) {
-        const Turns named(SetupTurns::FileNames, nt);
-        if (!RunClosure(doc, named, s, s.closure[1]))
-            return false;
-        // Formed in place, and formed again for 360/T when that wins.
-        const double namedPower = FormResiduals(s, s.closure[1], n, nt, s.residual);
-        if (namedPower < power) {
-            used = 1;
-            q.turnResidualRatio = power / namedPower;
-        } else {
-            q.turnResidualRatio = namedPower / power;
-            FormResiduals(s, s.closure[0], n, nt, s.residual);
-        }
-        double difference = 0.0;
-        for (int j = 0; j < n; ++j)
-            difference = std::max(difference, std::fabs(s.closure[1].method[0][j] - s.closure[0].method[0][j]));
-        q.fileNameDifference = difference;
-    }
-    q.setupTurns = used == 0 ? SetupTurns::ExactFraction : SetupTurns::FileNames;
-    const Closure& closure = s.closure[used];
-    const Turns turns(q.setupTurns, nt);
-    std::copy(closure.method[0], closure.method[0] + n, q.angleMethodError);
+    q.setupTurns = turnCheck.used == 0 ? SetupTurns::ExactFraction : SetupTurns::FileNames;
+    q.turnResidualRatio = turnCheck.ratio;
+    q.fileNameDifference = turnCheck.fileNameDifference;
+    const Closure& closure = s.closure[turnCheck.used];
+    std::copy(closure.method.angle, closure.method.angle + n, q.angleMethodError);
 
-    const double c = nt > ABSORBED_SETUPS ? nt / (nt - ABSORBED_SETUPS) : NaN;
     const double nu = nt - ABSORBED_SETUPS;
+    const double c = nu > 0.0 ? nt / nu : NaN;
 
-    // Noise of each trace, for the summary and the noisy-trace warning.
+    // Noise of each trace (for the summary and the noisy-trace warning) and each set-up's turn.
     double level = 0.0;
     for (int j = 0; j < n; ++j)
         level += s.residual[0][j] * s.residual[0][j];
-    const FitShares fits = ProbeFits(doc, s, std::max(std::sqrt(level / n), NOISE_FLOOR));
-    EstimateTraceNoise(s, n, nt, fits, q);
-    EstimateTurns(doc, turns, nt > ABSORBED_SETUPS ? c : 1.0, s, q);
+    EstimateTraceNoise(s, n, nt, ProbeFits(doc, s, std::max(std::sqrt(level / n), NOISE_FLOOR)), q);
+    EstimateTurns(doc, Turns(q.setupTurns, nt), nu > 0.0 ? c : 1.0, s, q);
 
-    // The per-set-up evaluation.
+    // The per-set-up evaluation, and what it gives.
     q.uncertaintyStated = nt >= FEWEST_SETUPS_FOR_U;
-    SetupSpread spread;
-    if (q.uncertaintyStated && !SpreadOverSetups(doc, s, spread))
-        return false;
-    double largest = 0.0, typeAAtLargest = 0.0;
-    double meanSquare = 0.0;
     if (q.uncertaintyStated) {
-        const int h = static_cast<int>(std::lround(n * (SMOOTHING_DEGREES / 2.0) / 360.0));
-        for (auto& v : s.varSum)
-            CircularMovingAverage(v, n, h, s.curve);
-        double* const outU[3] = {q.angleU, q.partU, q.spindleU};
-        const double ownU[3] = {closure.ownU.angle, closure.ownU.part, closure.ownU.spindle};
-        for (int k = 0; k < 3; ++k) {
-            for (int j = 0; j < n; ++j) {
-                const double typeA2 = c * s.varSum[k][j];
-                const double method = closure.method[k][j];
-                outU[k][j] = std::sqrt(typeA2 + method * method + ownU[k] * ownU[k]);
-                if (k == 0) {
-                    q.angleTypeAU[j] = std::sqrt(typeA2);
-                    meanSquare += outU[k][j] * outU[k][j];
-                    if (outU[k][j] > largest) {
-                        largest = outU[k][j];
-                        typeAAtLargest = q.angleTypeAU[j];
-                    }
-                }
-            }
-        }
-        meanSquare /= n;
-        // Each coefficient: the set-ups' spread, and the method error's coefficients with the
-        // closure's own uncertainty in the same proportion as at the samples.
-        analysis::RealSpectrum(closure.method[0], n, SYNTH_ORDERS + 1, s.coefs[0], s.coefs[1]);
-        const double ownShare = closure.largest.angle > 0.0 ? closure.ownU.angle / closure.largest.angle : 0.0;
-        q.angleOrderU[0] = NaN;
-        for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-            const double method2 = 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
-            q.angleOrderU[m] = std::sqrt(c * spread.orderVar[m] + method2 * (1.0 + ownShare * ownShare));
-        }
-        // Welch-Satterthwaite at the largest u: the closure's share counts as exact.
-        const double a4 = std::pow(typeAAtLargest, 4);
-        q.effectiveDof = a4 > 0.0 ? std::pow(largest, 4) * nu / a4 : INF;
-        if (!(q.effectiveDof <= MAX_FINITE_DOF))
-            q.effectiveDof = INF;
-        q.coverageKnown = nu >= 1.0;
-        q.coverageFactor = q.coverageKnown ? StudentFactor(q.effectiveDof) : 2.0;
-        q.angleExpandedU = q.coverageFactor * largest;
+        SetupSpread spread;
+        if (!SpreadOverSetups(doc, s, spread))
+            return false;
+        const Combined u = CombineUncertainty(doc, closure, spread, c, s, q);
+        StateExpandedUncertainty(u, nu, q);
         const double above30 = ContentAbove30(doc, s, c);
         q.contentAbove30Rms = std::sqrt(above30);
-        q.compensationLeavesRms = std::sqrt(meanSquare + above30);
+        q.compensationLeavesRms = std::sqrt(u.meanSquare + above30);
     } else {
-        for (double* u : {q.angleU, q.partU, q.spindleU, q.angleTypeAU})
-            std::fill(u, u + n, NaN);
-        std::fill(q.angleOrderU, q.angleOrderU + NUM_COEFS, NaN);
-        q.effectiveDof = q.angleExpandedU = q.compensationLeavesRms = q.contentAbove30Rms = NaN;
-        q.coverageFactor = 2.0;
+        StateNoUncertainty(n, q);
     }
     SetWarnings(doc, q, closure);
     q.resultsFingerprint = ResultsFingerprint(doc);
