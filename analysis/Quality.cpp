@@ -25,6 +25,7 @@ constexpr int CLOSURE_PASSES = 2;
 constexpr double CLOSURE_ACCURACY = 0.1;
 constexpr double SMOOTHING_DEGREES = 60.0;  // the moving average of the per-set-up variance
 constexpr int NOISE_SPECTRUM_HALF_WIDTH = 10;  // orders each side that the noise spectrum is averaged over
+constexpr int MIN_NEIGHBOURS = 3;              // fewer: the noise taken from all orders above 30
 // An order above 30 counts as the grating's when its power exceeds the noise's there by this
 // many times ln(orders): for noise alone the ratio is exponentially distributed, so about
 // exp(-4) of the measurements count one order of noise.
@@ -257,7 +258,8 @@ double FormResiduals(const Scratch& s, const Closure& c, int n, int nt, double (
 // The per-set-up evaluation: each trace's residual added to it alone, the separation run
 // again, and the squared changes summed (see Quality.h).
 struct SetupSpread {
-    double orderVar[NUM_COEFS] = {};  // sum_t (dcos^2 + dsin^2) / 2 of the angle error, orders 1..30
+    double cosVar[NUM_COEFS] = {};  // sum_t dcos^2 of the angle error, orders 1..30
+    double sinVar[NUM_COEFS] = {};  // sum_t dsin^2
 };
 
 bool SpreadOverSetups(const CQuorvelwDoc& doc, Scratch& s, SetupSpread& spread)
@@ -295,7 +297,8 @@ bool SpreadOverSetups(const CQuorvelwDoc& doc, Scratch& s, SetupSpread& spread)
         for (int m = 1; m <= SYNTH_ORDERS; ++m) {
             const double dc = out.m_angleCos[m] - doc.m_angleCos[m];
             const double ds = out.m_angleSin[m] - doc.m_angleSin[m];
-            spread.orderVar[m] += 0.5 * (dc * dc + ds * ds);
+            spread.cosVar[m] += dc * dc;
+            spread.sinVar[m] += ds * ds;
         }
         analysis::RealSpectrum(s.curve, n, orders, s.coefs[0], s.coefs[1]);
         for (int m = 0; m < orders; ++m)
@@ -402,6 +405,9 @@ void EstimateTraceNoise(const Scratch& s, int n, int nt, const FitShares& fits, 
 // (so drift and 1/f noise widen it). The part estimate absorbs the mean turn, and the part,
 // spindle and angle fits about 2.2/T of each (measured with one set-up turned 1 degree off at
 // T = 8, 12 and 36), so the fitted e_t estimate (1 - 2.2/T)(turn_t - mean turn).
+// Not estimated: with too few set-ups; where the set-ups fit the file names' turns (the
+// separation then turned them back wrongly, and its residuals carry turns of their own); and
+// where the part is too round, or the traces too disturbed, to resolve a gross turn.
 void EstimateTurns(const CQuorvelwDoc& doc, const Turns& turns, double c, Scratch& s, CalibrationQuality& q)
 {
     const int n = doc.m_nPoints;
@@ -409,8 +415,13 @@ void EstimateTurns(const CQuorvelwDoc& doc, const Turns& turns, double c, Scratc
     q.turnsEstimated = false;
     for (int t = 0; t < nt; ++t)
         q.setupTurnError[t] = q.setupTurnU[t] = NaN;
+    q.turnsNotEstimated = TurnsNotEstimated::TooFewSetups;
     if (nt < FEWEST_SETUPS_FOR_TURNS)
         return;
+    q.turnsNotEstimated = TurnsNotEstimated::FileNameTurns;
+    if (turns.kind == SetupTurns::FileNames)
+        return;
+    q.turnsNotEstimated = TurnsNotEstimated::Unresolved;
     double rc[MAX_TRACES][SYNTH_ORDERS + 1], rs[MAX_TRACES][SYNTH_ORDERS + 1];
     double gc[MAX_TRACES][SYNTH_ORDERS + 1], gs[MAX_TRACES][SYNTH_ORDERS + 1];
     double fit[MAX_TRACES], norm = 0.0;
@@ -449,11 +460,15 @@ void EstimateTurns(const CQuorvelwDoc& doc, const Turns& turns, double c, Scratc
             var += noise[m] * m * m * (doc.m_partCos[m] * doc.m_partCos[m] + doc.m_partSin[m] * doc.m_partSin[m]);
     var /= norm * norm;
     const double gain = 1.0 - TURN_ABSORBED_SETUPS / nt;
+    const double differenceU = std::sqrt(2.0 * var) / gain;
+    if (!(differenceU <= TURN_RESOLUTION_DEGREES * TWO_PI / 360.0))
+        return;
     for (int t = 0; t < nt; ++t) {
         q.setupTurnError[t] = (fit[t] - fit[0]) / gain;
-        q.setupTurnU[t] = t == 0 ? 0.0 : std::sqrt(2.0 * var) / gain;
+        q.setupTurnU[t] = t == 0 ? 0.0 : differenceU;
     }
     q.turnsEstimated = true;
+    q.turnsNotEstimated = TurnsNotEstimated::None;
 }
 
 int MinWindowCount(const CQuorvelwDoc& doc)
@@ -510,6 +525,15 @@ double ContentAbove30(const CQuorvelwDoc& doc, Scratch& s, double c)
         for (int k = m - NOISE_SPECTRUM_HALF_WIDTH; k <= m + NOISE_SPECTRUM_HALF_WIDTH; ++k)
             if (k > SYNTH_ORDERS && k < orders && std::abs(k - m) > 1)
                 neighbours[count++] = s.rawNoise[k];
+        if (count < MIN_NEIGHBOURS) {
+            // Few orders above 30 (small N): the noise from every one of them but m itself.
+            count = 0;
+            for (int k = SYNTH_ORDERS + 1; k < orders && count < 2 * NOISE_SPECTRUM_HALF_WIDTH + 1; ++k)
+                if (k != m)
+                    neighbours[count++] = s.rawNoise[k];
+        }
+        if (count == 0)
+            continue;
         const double noise = nyquist * c * Median(neighbours, count) * medianToMean;
         if (power > margin * noise)
             content += power - noise;
@@ -555,10 +579,6 @@ void SetWarnings(const CQuorvelwDoc& doc, CalibrationQuality& q, const Closure& 
     }
     if (nt < FEWEST_SETUPS_FOR_U) {
         q.warnings.push_back({Kind::TooFewSetups});
-        return;
-    }
-    if (!q.uncertaintyStated) {
-        q.warnings.push_back({Kind::NoiseNotEstimated});
         return;
     }
     if (nt < 6)
@@ -704,11 +724,12 @@ bool CheckTurns(const CQuorvelwDoc& doc, Scratch& s, TurnCheck& check)
         return false;
     // Formed in place, and formed again for 360/T when that wins.
     const double namedPower = FormResiduals(s, s.closure[1], n, nt, s.residual);
+    constexpr double TINY = std::numeric_limits<double>::min();
     if (namedPower < power) {
         check.used = 1;
-        check.ratio = power / namedPower;
+        check.ratio = power / std::max(namedPower, TINY);
     } else {
-        check.ratio = namedPower / power;
+        check.ratio = namedPower / std::max(power, TINY);
         FormResiduals(s, s.closure[0], n, nt, s.residual);
     }
     for (int j = 0; j < n; ++j)
@@ -752,10 +773,26 @@ Combined CombineUncertainty(const CQuorvelwDoc& doc, const Closure& closure, con
     // closure's own uncertainty in the same proportion as at the samples.
     analysis::RealSpectrum(closure.method.angle, n, SYNTH_ORDERS + 1, s.coefs[0], s.coefs[1]);
     const double ownShare = closure.largest.angle > 0.0 ? closure.ownU.angle / closure.largest.angle : 0.0;
-    q.angleOrderU[0] = NaN;
+    q.angleOrderU[0] = q.angleCosU[0] = q.angleSinU[0] = q.angleOrderDof[0] = NaN;
+    const int nt = doc.m_nTraces;
+    const double own2 = 1.0 + ownShare * ownShare;
     for (int m = 1; m <= SYNTH_ORDERS; ++m) {
-        const double method2 = 0.5 * (s.coefs[0][m] * s.coefs[0][m] + s.coefs[1][m] * s.coefs[1][m]);
-        q.angleOrderU[m] = std::sqrt(c * spread.orderVar[m] + method2 * (1.0 + ownShare * ownShare));
+        if (m % nt == 0) {  // blind: whatever the grating has there reads as zero
+            q.angleOrderU[m] = q.angleCosU[m] = q.angleSinU[m] = q.angleOrderDof[m] = NaN;
+            continue;
+        }
+        // Cosine and sine apart: a drift starts at the same sample in every trace, so its
+        // effect has the same phase in every set-up.
+        const double cosA2 = c * spread.cosVar[m], sinA2 = c * spread.sinVar[m];
+        const double cos2 = cosA2 + s.coefs[0][m] * s.coefs[0][m] * own2;
+        const double sin2 = sinA2 + s.coefs[1][m] * s.coefs[1][m] * own2;
+        q.angleCosU[m] = std::sqrt(cos2);
+        q.angleSinU[m] = std::sqrt(sin2);
+        q.angleOrderU[m] = std::sqrt(0.5 * (cos2 + sin2));
+        // Welch-Satterthwaite for the coefficient whose spread weighs most, T - 3.3 for the spread.
+        const double share = std::max(cos2 > 0.0 ? cosA2 / cos2 : 0.0, sin2 > 0.0 ? sinA2 / sin2 : 0.0);
+        const double dof = share > 0.0 ? (nt - ABSORBED_SETUPS) / (share * share) : INF;
+        q.angleOrderDof[m] = dof <= MAX_FINITE_DOF ? dof : INF;
     }
     return out;
 }
@@ -779,6 +816,9 @@ void StateNoUncertainty(int n, CalibrationQuality& q)
     for (double* u : {q.angleU, q.partU, q.spindleU, q.angleTypeAU})
         std::fill(u, u + n, NaN);
     std::fill(q.angleOrderU, q.angleOrderU + NUM_COEFS, NaN);
+    std::fill(q.angleOrderDof, q.angleOrderDof + NUM_COEFS, NaN);
+    std::fill(q.angleCosU, q.angleCosU + NUM_COEFS, NaN);
+    std::fill(q.angleSinU, q.angleSinU + NUM_COEFS, NaN);
     q.effectiveDof = q.angleExpandedU = q.compensationLeavesRms = q.contentAbove30Rms = NaN;
     q.coverageFactor = 2.0;
     q.coverageKnown = false;
@@ -796,7 +836,7 @@ bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q)
     q.nPoints = n;
     q.nTraces = nt;
 
-    // About 8 MB of scratch: without it there are no figures, and the caller shows none.
+    // About 14 MB of scratch: without it there are no figures, and the caller shows none.
     const std::unique_ptr<Scratch> scratch(new (std::nothrow) Scratch(n));
     if (!scratch)
         return false;

@@ -37,8 +37,10 @@
 // 3.3 set-ups' worth); for white noise the spread measured against the truth needs 5.0,
 // 2.75, 2.17, 1.69, 1.28, 1.09 at T = 4, 5, 6, 8, 12, 36, and T / (T - 3.3) gives 5.7, 2.9,
 // 2.2, 1.70, 1.38, 1.10.
-// Each coefficient of order m = 1..30 of the angle error likewise:
-//   u^2(m) = c * sum_t (dcos_t(m)^2 + dsin_t(m)^2) / 2   (one figure for both coefficients).
+// Each coefficient of order m = 1..30 of the angle error likewise, the cosine and the sine
+// apart (a drift has the same phase in every set-up), plus the method error's coefficient:
+//   u^2(cos m) = c * sum_t dcos_t(m)^2 + method cos(m)^2 * (1 + s^2), likewise the sine,
+// with T - 3.3 degrees of freedom for the spread (Welch-Satterthwaite with the method's share).
 //
 // Combined and expanded:
 //   u^2(j) = uA^2(j) + method(j)^2 + closure's own uncertainty^2,
@@ -65,6 +67,7 @@ class CQuorvelwDoc;
 constexpr double NOISY_TRACE_FACTOR = 3.0;         // a trace this many times the median of the others
 constexpr double LARGE_U_FRACTION = 0.1;           // of the angle error's peak-to-peak
 constexpr double GROSS_TURN_DEGREES = 0.5;         // a set-up turned this far off its place
+constexpr double TURN_RESOLUTION_DEGREES = 0.25;   // turns whose sigma (of a difference) is larger are not stated
 constexpr int FEWEST_SETUPS_FOR_U = 4;             // below: no uncertainty
 constexpr int FEWEST_SETUPS_FOR_TURNS = 5;         // below: the turns are not estimated
 constexpr int ADVISED_SETUPS = 8;                  // below: drift may make u too small
@@ -82,7 +85,6 @@ struct QualityWarning {
         LargeUncertainty,      // expanded uncertainty over LARGE_U_FRACTION of the angle error's p-p
         FewSetups,             // FEWEST_SETUPS_FOR_U <= T < 6: u may be too small under drift
         TooFewSetups,          // T < FEWEST_SETUPS_FOR_U: no uncertainty
-        NoiseNotEstimated,     // the figures could not be resolved: no uncertainty
     };
     Kind kind;
     int trace = -1;      // NoisyTrace, SetupTurnedOff: the trace, from 0
@@ -90,6 +92,14 @@ struct QualityWarning {
                          // |method error|, rad; LargeUncertainty: U, rad; SetupTurnedOff: the turn, rad
     double other = 0.0;  // NoisyTrace: median of the others, inch; LargeUncertainty: angle p-p, rad
     double extra = 0.0;  // LargeUncertainty: the coverage factor k
+};
+
+// Why each set-up's turn is not stated.
+enum class TurnsNotEstimated {
+    None,           // they are
+    TooFewSetups,   // T < FEWEST_SETUPS_FOR_TURNS
+    FileNameTurns,  // the set-ups fit the file names' turns: the residuals carry the wrong turns
+    Unresolved,     // the part too round, or the traces too disturbed: sigma over TURN_RESOLUTION_DEGREES
 };
 
 // Which turns the set-ups fit.
@@ -121,7 +131,11 @@ struct CalibrationQuality {
     double angleU[MAX_POINTS];             // rad, combined standard uncertainty [0, N)
     double partU[MAX_POINTS];              // inch [0, N)
     double spindleU[MAX_POINTS];           // inch [0, N)
-    double angleOrderU[NUM_COEFS];         // rad, of each of the two coefficients of order m, [1, 30]
+    // Per order m of the angle error, [1, 30]; NaN where blind (m a multiple of T).
+    double angleCosU[NUM_COEFS];           // rad, standard uncertainty of the cosine coefficient
+    double angleSinU[NUM_COEFS];           // rad, of the sine coefficient
+    double angleOrderU[NUM_COEFS];         // rad, sqrt((cos^2 + sin^2) / 2): the RMS of the two
+    double angleOrderDof[NUM_COEFS];       // effective degrees of freedom of either (inf: exact)
     double coverageFactor = 2.0;           // k
     double effectiveDof = 0.0;             // nu_eff at the sample of the largest u (inf: exact)
     double angleExpandedU = 0.0;           // rad, k * max angleU
@@ -132,6 +146,7 @@ struct CalibrationQuality {
     double fileNameDifference = 0.0;       // rad, largest |angle error difference| of the two separations
     double setupTurnError[MAX_TRACES];     // rad, each set-up's turn less set-up 0's [0, T)
     double setupTurnU[MAX_TRACES];         // rad, its standard uncertainty [0, T)
+    TurnsNotEstimated turnsNotEstimated = TurnsNotEstimated::TooFewSetups;
     int minWindowCount = 0;                // fewest traces whose windows cover one sample
     std::vector<int> blindAngleOrders;     // orders 1..30 that are multiples of T
     std::vector<int> blindPartSpindleOrders;  // the same when T divides N, else none
@@ -153,7 +168,7 @@ double StudentFactor(double nu, double p = COVERAGE_PROBABILITY);
 
 // Fills q for the results in doc (which must come from a successful SeparateErrors): T + 3
 // separations (T + 5 where T does not divide 360), no random draws, so the same measurement
-// gives the same figures every time. Allocates its scratch (about 8 MB). Returns false
+// gives the same figures every time. Allocates its scratch (about 14 MB). Returns false
 // (q.valid false) when the measurement cannot be rebuilt and separated again.
 bool ComputeQuality(const CQuorvelwDoc& doc, CalibrationQuality& q);
 

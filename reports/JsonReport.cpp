@@ -164,7 +164,10 @@ std::string MeasurementJson(const CQuorvelwDoc& doc)
         r.Numbers("angleU", q.angleU, n);
         r.Numbers("partU", q.partU, n);
         r.Numbers("spindleU", q.spindleU, n);
-        r.Numbers("angleOrderU", q.angleOrderU + 1, SYNTH_ORDERS);  // orders 1..30
+        r.Numbers("angleOrderU", q.angleOrderU + 1, SYNTH_ORDERS);  // orders 1..30; null where blind
+        r.Numbers("angleCosU", q.angleCosU + 1, SYNTH_ORDERS);
+        r.Numbers("angleSinU", q.angleSinU + 1, SYNTH_ORDERS);
+        r.Numbers("angleOrderDof", q.angleOrderDof + 1, SYNTH_ORDERS);  // null: infinite
         r.Number("coverageFactor", q.coverageFactor);
         r.Number("effectiveDof", q.effectiveDof);  // null: not stated, or infinite
         r.Number("coverageProbability", q.uncertaintyStated && q.coverageKnown ? COVERAGE_PROBABILITY : NaN);

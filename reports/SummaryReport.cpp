@@ -18,8 +18,6 @@ namespace {
 
 // Printed, a line of the body font holds about 88 characters across the page.
 constexpr std::size_t LINE_WIDTH = 86;
-constexpr int NOISES_PER_LINE = 6;
-constexpr int TURNS_PER_LINE = 5;
 constexpr int SPACED_UP_TO_TRACES = 12;  // up to this many traces the body has room for blank lines
 constexpr std::size_t LARGEST_ORDERS = 5;
 
@@ -66,6 +64,26 @@ int Trunc(double v)
         return 0;
     return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
                                        static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// Entries in columns as wide as the widest, as many to a line as LINE_WIDTH holds, each line
+// indented by two blanks.
+void AppendColumns(std::vector<std::string>& lines, const std::vector<std::string>& entries)
+{
+    std::size_t width = 1;
+    for (const std::string& e : entries)
+        width = std::max(width, e.size());
+    const std::size_t perLine = std::max<std::size_t>(1, (LINE_WIDTH - 2) / (width + 2));
+    std::string line;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        line += "  " + entries[i] + std::string(width - entries[i].size(), ' ');
+        if ((i + 1) % perLine == 0 || i + 1 == entries.size()) {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        }
+    }
 }
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -134,9 +152,6 @@ std::string QualityWarningText(const QualityWarning& w, const CQuorvelwDoc& doc)
         return FormatText("%d set-ups cannot show disturbances that differ between set-ups: no uncertainty is "
                           "stated. Use %d or more set-ups.",
                           nt, ADVISED_SETUPS);
-    case Kind::NoiseNotEstimated:
-        return "The noise cannot be told apart here (the separation's own error leaves more in the traces "
-               "than the noise does): no uncertainty is stated.";
     }
     return {};
 }
@@ -204,9 +219,17 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
             orders.resize(std::min<std::size_t>(orders.size(), LARGEST_ORDERS));
             b.push_back("Largest orders of the angle error (arcsec):");
             b.push_back(FormatText("   %5s  %9s  %7s", "order", "amplitude", "U"));
-            for (int m : orders)
-                b.push_back(FormatText("   %5d  %9.3f  %7.3f", m, amplitude(m) * ARCSEC_PER_RADIAN,
-                                       q.coverageFactor * q.angleOrderU[m] * ARCSEC_PER_RADIAN));
+            for (int m : orders) {
+                // The amplitude's standard uncertainty from the two coefficients', and Student's
+                // factor for the order's own degrees of freedom.
+                const double a = amplitude(m);
+                const double c = doc.m_angleCos[m], s2 = doc.m_angleSin[m];
+                const double u = a > 0.0 ? std::sqrt(c * c * q.angleCosU[m] * q.angleCosU[m] +
+                                                     s2 * s2 * q.angleSinU[m] * q.angleSinU[m]) / a
+                                         : q.angleOrderU[m];
+                const double k = q.coverageKnown ? StudentFactor(q.angleOrderDof[m]) : q.coverageFactor;
+                b.push_back(FormatText("   %5d  %9.3f  %7.3f", m, a * ARCSEC_PER_RADIAN, k * u * ARCSEC_PER_RADIAN));
+            }
             gap();
         }
         AppendWrapped(b,
@@ -248,27 +271,29 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
                           "  ");
         } else if (q.turnsEstimated) {
             b.push_back("Turn of each set-up from set-up 1 (arcsec, +- one standard uncertainty):");
-            std::string line;
-            for (int t = 1; t < nt; ++t) {
-                line += FormatText(" %2d: %+5.0f +-%3.0f", t + 1, q.setupTurnError[t] * ARCSEC_PER_RADIAN,
-                                   q.setupTurnU[t] * ARCSEC_PER_RADIAN);
-                if (t % TURNS_PER_LINE == 0 || t + 1 == nt) {
-                    b.push_back(" " + line);
-                    line.clear();
-                }
-            }
+            std::vector<std::string> entries;
+            for (int t = 1; t < nt; ++t)
+                entries.push_back(FormatText("%2d: %+5.0f +-%3.0f", t + 1, q.setupTurnError[t] * ARCSEC_PER_RADIAN,
+                                             q.setupTurnU[t] * ARCSEC_PER_RADIAN));
+            AppendColumns(b, entries);
+        } else if (q.turnsNotEstimated == TurnsNotEstimated::FileNameTurns) {
+            b.push_back("Turns of the set-ups: not stated (the traces were turned back by 360/T, not as they were).");
+        } else if (q.turnsNotEstimated == TurnsNotEstimated::Unresolved) {
+            AppendWrapped(b,
+                          FormatText("Turns of the set-ups: not stated (the part's form is too round, or the traces "
+                                     "too disturbed, to resolve %.2f degrees).",
+                                     TURN_RESOLUTION_DEGREES),
+                          "  ");
+        } else {
+            b.push_back(FormatText("Turns of the set-ups: not stated with fewer than %d set-ups.", FEWEST_SETUPS_FOR_TURNS));
         }
         gap();
         if (q.noiseEstimated) {
             b.push_back("Noise of each trace (uin RMS):");
-            std::string line;
-            for (int t = 0; t < nt; ++t) {
-                line += FormatText(" %2d: %7.4f", t + 1, q.traceNoise[t] * MICRO);
-                if ((t + 1) % NOISES_PER_LINE == 0 || t + 1 == nt) {
-                    b.push_back(" " + line);
-                    line.clear();
-                }
-            }
+            std::vector<std::string> entries;
+            for (int t = 0; t < nt; ++t)
+                entries.push_back(FormatText("%2d: %7.4f", t + 1, q.traceNoise[t] * MICRO));
+            AppendColumns(b, entries);
         } else {
             b.push_back("Noise of each trace: not estimated");
         }

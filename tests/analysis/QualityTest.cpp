@@ -86,9 +86,11 @@ struct Honesty {
                     s -= h.amplitude * std::sin(h.phase);
                 }
             }
-            for (const double z : {(e.doc->m_angleCos[order] - c) / q.angleOrderU[order],
-                                   (e.doc->m_angleSin[order] - s) / q.angleOrderU[order]}) {
+            const double k = q.coverageKnown ? StudentFactor(q.angleOrderDof[order]) : 2.0;
+            for (const double z : {(e.doc->m_angleCos[order] - c) / q.angleCosU[order],
+                                   (e.doc->m_angleSin[order] - s) / q.angleSinU[order]}) {
                 orderZ2 += z * z;
+                orderCovered += std::fabs(z) <= k;
                 ++orderCount;
             }
         }
@@ -100,11 +102,13 @@ struct Honesty {
         covered += o.covered;
         count += o.count;
         orderZ2 += o.orderZ2;
+        orderCovered += o.orderCovered;
         orderCount += o.orderCount;
     }
     double OrderRmsZ() const { return std::sqrt(orderZ2 / orderCount); }
+    double OrderCovered() const { return static_cast<double>(orderCovered) / orderCount; }
     double orderZ2 = 0.0;
-    long orderCount = 0;
+    long orderCovered = 0, orderCount = 0;
     double RmsZ() const { return std::sqrt(sumZ2 / count); }
     double Inside() const { return static_cast<double>(inside) / count; }
     double Covered() const { return static_cast<double>(covered) / count; }
@@ -181,8 +185,8 @@ TEST(QualityTest, UncertaintyIsHonestUnderRealDisturbances)
                 EXPECT_LT(e.q().compensationLeavesRms, 2.0 * truth) << d.name << " " << s.n << "x" << s.t;
             }
         }
-        std::printf("%-32s rms z %.3f, within 2: %.3f, covered by U: %.3f, orders' rms z %.3f\n", d.name,
-                    kind.RmsZ(), kind.Inside(), kind.Covered(), kind.OrderRmsZ());
+        std::printf("%-32s rms z %.3f, within 2: %.3f, covered by U: %.3f; orders: rms z %.3f, covered %.3f\n",
+                    d.name, kind.RmsZ(), kind.Inside(), kind.Covered(), kind.OrderRmsZ(), kind.OrderCovered());
         EXPECT_GE(kind.RmsZ(), 0.75) << d.name;
         EXPECT_LE(kind.RmsZ(), 1.33) << d.name;
         EXPECT_GE(kind.Inside(), 0.90) << d.name;
@@ -192,8 +196,9 @@ TEST(QualityTest, UncertaintyIsHonestUnderRealDisturbances)
             EXPECT_LE(kind.Inside(), 0.99) << d.name;
         }
         EXPECT_GE(kind.Covered(), 0.93) << d.name;
-        EXPECT_GE(kind.OrderRmsZ(), 0.6) << d.name;
-        EXPECT_LE(kind.OrderRmsZ(), 1.5) << d.name;
+        EXPECT_GE(kind.OrderRmsZ(), 0.75) << d.name;
+        EXPECT_LE(kind.OrderRmsZ(), 1.33) << d.name;
+        EXPECT_GE(kind.OrderCovered(), 0.90) << d.name;
         pooled.Add(kind);
     }
     std::printf("pooled rms z %.3f, within 2: %.3f, covered by U: %.3f, orders' rms z %.3f\n", pooled.RmsZ(),
@@ -263,26 +268,56 @@ TEST(QualityTest, WarnsOfASetupTurnedGrosslyOff)
             const Evaluated e = Evaluate(m);
             ASSERT_TRUE(e.ok);
             const CalibrationQuality& q = e.q();
-            ASSERT_TRUE(q.turnsEstimated);
             std::vector<int> warned;
             for (const QualityWarning& w : q.warnings)
                 if (w.kind == QualityWarning::Kind::SetupTurnedOff)
                     warned.push_back(w.trace);
             EXPECT_EQ(warned, c.warnedTrace < 0 ? std::vector<int>() : std::vector<int>{c.warnedTrace})
                 << c.name << " seed " << seed;
-            EXPECT_EQ(q.setupTurnError[0], 0.0);
-            EXPECT_EQ(q.setupTurnU[0], 0.0);
+            if (c.warnedTrace >= 0) {
+                ASSERT_TRUE(q.turnsEstimated) << c.name;
+                EXPECT_EQ(q.setupTurnError[0], 0.0);
+                EXPECT_EQ(q.setupTurnU[0], 0.0);
+            } else if (!q.turnsEstimated) {  // too disturbed to resolve a gross turn: not stated
+                EXPECT_EQ(q.turnsNotEstimated, TurnsNotEstimated::Unresolved) << c.name;
+                EXPECT_TRUE(std::isnan(q.setupTurnError[1]));
+            }
             if (c.warnedTrace == 3) {  // the turn itself, within three of its sigmas
                 EXPECT_NEAR(q.setupTurnError[3], c.turnError[3], 3 * q.setupTurnU[3]) << c.name;
                 EXPECT_NEAR(q.setupTurnError[3], c.turnError[3], 0.3 * DEGREE) << c.name;
             }
         }
     }
-    // Four set-ups cannot show their turns.
-    const Evaluated four = Evaluate(Model(3600, 4, NOISE, 1));
-    ASSERT_TRUE(four.ok);
-    EXPECT_FALSE(four.q().turnsEstimated);
-    EXPECT_TRUE(std::isnan(four.q().setupTurnError[1]));
+    // Not stated: with four set-ups; for a round part, which shows no turn; where the set-ups
+    // fit the file names' turns (the traces were turned back by 360/T, so the residuals carry
+    // turns of their own), and no set-up is then called off its place.
+    struct Unstated {
+        const char* name;
+        int t;
+        bool round, named;
+        TurnsNotEstimated why;
+    };
+    const Unstated unstated[] = {
+        {"four set-ups", 4, false, false, TurnsNotEstimated::TooFewSetups},
+        {"round part, T 8", 8, true, false, TurnsNotEstimated::Unresolved},
+        {"round part, T 36", 36, true, false, TurnsNotEstimated::Unresolved},
+        {"file names, T 19", 19, false, true, TurnsNotEstimated::FileNameTurns},
+        {"file names, T 29", 29, false, true, TurnsNotEstimated::FileNameTurns},
+        {"file names, T 33", 33, false, true, TurnsNotEstimated::FileNameTurns},
+    };
+    for (const Unstated& c : unstated) {
+        SyntheticModel m = Model(3600, c.t, 1e-7, 1);
+        if (c.round)
+            m.part.clear();
+        m.fileNameTurns = c.named;
+        const Evaluated e = Evaluate(m);
+        ASSERT_TRUE(e.ok) << c.name;
+        EXPECT_FALSE(e.q().turnsEstimated) << c.name;
+        EXPECT_EQ(e.q().turnsNotEstimated, c.why) << c.name;
+        EXPECT_TRUE(std::isnan(e.q().setupTurnError[1])) << c.name;
+        for (const QualityWarning& w : e.q().warnings)
+            EXPECT_NE(w.kind, QualityWarning::Kind::SetupTurnedOff) << c.name;
+    }
 }
 
 // Quiet gages and large eccentricities with large angle errors get an uncertainty: the
@@ -309,8 +344,6 @@ TEST(QualityTest, StatedForQuietGagesAndLargeEccentricity)
             ASSERT_TRUE(e.ok);
             const CalibrationQuality& q = e.q();
             ASSERT_TRUE(q.uncertaintyStated) << c.name;
-            for (const QualityWarning& w : q.warnings)
-                EXPECT_NE(w.kind, QualityWarning::Kind::NoiseNotEstimated) << c.name;
             Honesty h;
             h.Add(e, m);
             EXPECT_GE(h.Covered(), 0.93) << c.name << " " << c.n << "x" << c.t;
@@ -346,7 +379,7 @@ TEST(QualityTest, FewSetupsSayWhatTheyCannotShow)
         EXPECT_EQ(q.coverageKnown, c.coverageKnown);
         std::vector<Kind> kinds;
         for (const QualityWarning& w : q.warnings)
-            if (w.kind == Kind::TooFewSetups || w.kind == Kind::FewSetups || w.kind == Kind::NoiseNotEstimated)
+            if (w.kind == Kind::TooFewSetups || w.kind == Kind::FewSetups)
                 kinds.push_back(w.kind);
         EXPECT_EQ(kinds, c.warning == Kind::NoisyTrace ? std::vector<Kind>() : std::vector<Kind>{c.warning});
         if (!c.stated) {
@@ -486,6 +519,16 @@ TEST(QualityTest, BlindOrdersAndWarnings)
         EXPECT_EQ(kinds, c.warnings) << c.n << "x" << c.t;
         EXPECT_GE(q.minWindowCount, 1);
         EXPECT_LE(q.minWindowCount, c.t);
+        // No uncertainty for an order the set-ups cannot see; the others have one, with at
+        // least the set-ups' degrees of freedom.
+        for (int m = 1; m <= SYNTH_ORDERS; ++m) {
+            if (m % c.t == 0) {
+                EXPECT_TRUE(std::isnan(q.angleOrderU[m]) && std::isnan(q.angleOrderDof[m])) << m;
+            } else {
+                EXPECT_GT(q.angleOrderU[m], 0.0) << m;
+                EXPECT_GE(q.angleOrderDof[m], c.t - ABSORBED_SETUPS - 1e-9) << m;
+            }
+        }
         double largestMethod = 0.0;
         for (int j = 0; j < c.n; ++j) {
             largestMethod = std::max(largestMethod, std::fabs(q.angleMethodError[j]));

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -38,13 +39,18 @@ std::string Str(const QJsonValue& v)
     return v.toString().toStdString();
 }
 
-// Every entry read back is the very double of the table: the shortest form round-trips.
+// Every entry read back is the very double of the table: the shortest form round-trips; a
+// value JSON cannot hold (NaN, infinity) reads null.
 void ExpectSameNumbers(const QJsonObject& json, const char* key, const double* table, int count)
 {
     const QJsonArray a = json.value(QLatin1String(key)).toArray();
     ASSERT_EQ(a.size(), count) << key;
-    for (int i = 0; i < count; ++i)
-        ASSERT_EQ(a[i].toDouble(), table[i]) << key << "[" << i << "]";
+    for (int i = 0; i < count; ++i) {
+        if (std::isfinite(table[i]))
+            ASSERT_EQ(a[i].toDouble(), table[i]) << key << "[" << i << "]";
+        else
+            ASSERT_TRUE(a[i].isNull()) << key << "[" << i << "]";
+    }
 }
 
 void ExpectSameResults(const QJsonObject& json, const CQuorvelwDoc& doc)
@@ -152,6 +158,10 @@ TEST_F(ToolTest, AnalyzeJsonOfTheDocumentGivesTheNumbersOfItsAnalysis)
     ExpectSameNumbers(quality, "partU", q.partU, doc->m_nPoints);
     ExpectSameNumbers(quality, "spindleU", q.spindleU, doc->m_nPoints);
     ExpectSameNumbers(quality, "angleOrderU", q.angleOrderU + 1, SYNTH_ORDERS);
+    ExpectSameNumbers(quality, "angleCosU", q.angleCosU + 1, SYNTH_ORDERS);
+    ExpectSameNumbers(quality, "angleSinU", q.angleSinU + 1, SYNTH_ORDERS);
+    ExpectSameNumbers(quality, "angleOrderDof", q.angleOrderDof + 1, SYNTH_ORDERS);
+    EXPECT_TRUE(quality.value("angleOrderU").toArray()[7].isNull());  // order 8 is blind with 8 set-ups
     EXPECT_EQ(quality.value("coverageFactor").toDouble(), q.coverageFactor);
     EXPECT_EQ(quality.value("effectiveDof").toDouble(), q.effectiveDof);
     EXPECT_EQ(quality.value("coverageProbability").toDouble(), 0.95);
