@@ -16,8 +16,11 @@
 #include "analysis/Capacities.h"
 #include "analysis/Quality.h"
 #include "analysis/SeparationStatus.h"
+#include "analysis/TwoMeasurements.h"
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 
 
@@ -83,6 +86,14 @@ public:
     // How far the results can be trusted; filled by ComputeQuality after a successful
     // evaluation, never stored in the document file.
     CalibrationQuality m_quality;
+
+    // The operator's tolerance on the angle error, +- rad: a setting the program gives the
+    // document (never stored in the document file); NaN: none, and no conformity statement.
+    double m_angleTolerance = std::numeric_limits<double>::quiet_NaN();
+
+    // The combination with, or comparison against, a second measurement that a page shows;
+    // null when none is shown. Never stored in the document file.
+    std::shared_ptr<const TwoMeasurementPage> m_twoMeasurementPage;
 
 private:
     // The steps of SeparateErrors, in the order it takes them. They work on N = m_nPoints,

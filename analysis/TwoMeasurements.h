@@ -8,19 +8,24 @@
 //   seen by both: the inverse-variance weighted mean, coefficient by coefficient ("both"),
 //     c = (c_A/u_A^2 + c_B/u_B^2) / (1/u_A^2 + 1/u_B^2),  u = 1/sqrt(1/u_A^2 + 1/u_B^2);
 //   blind in both: blind in the result too ("blind"), and said so.
-// u_A, u_B are the documents' angleOrderU: one standard uncertainty for each of the two
-// coefficients of an order.
+// u_A, u_B are the documents' angleCosU and angleSinU, the standard uncertainty of each
+// coefficient.
 //
 // Consistency on the orders both see, coefficient by coefficient (k = 2):
-//   E_n = |a - b| / sqrt(U_a^2 + U_b^2),  U = 2 u;  an order's E_n is the larger of its two;
-//   chi2 = sum over the common coefficients of (a - b)^2 / (u_a^2 + u_b^2), dof = their count.
-// The two disagree when chi2 lies beyond the 99 % point of the chi-square distribution with
-// dof degrees of freedom or any one E_n exceeds 2: a warning names the orders. E_n between 1
-// and 2 happen by chance among many coefficients; they are listed as notes.
+//   E_n = |a - b| / sqrt(U_a^2 + U_b^2),  U = 2 u;  an order's E_n is the larger of its two.
+// Each u comes from the set-ups' scatter with few degrees of freedom (T - 3.3), so
+// t = (a - b) / sqrt(u_a^2 + u_b^2) is Student distributed with nu from Welch-Satterthwaite,
+// not normal: with T = 8 one coefficient in a hundred has |t| > 4 by chance. Each t is
+// therefore read as the normal z of the same two-sided tail probability, and
+//   chi2 = sum over the common coefficients of z^2, dof = their count;
+// the two disagree when chi2 lies beyond the 99 % point of the chi-square distribution with
+// dof degrees of freedom or any one z / 2 (E_n at the same tail probability) exceeds 2: a
+// warning names the orders. Those between 1 and 2 happen by chance among many coefficients;
+// they are listed as notes.
 //
 // The combined angle error at sample j of n (theta_j = (j+1)*2*pi/n) is the sum of the
 // result's orders; its standard uncertainty, the coefficients being independent,
-//   u^2(j) = sum_m u_m^2 (cos^2 + sin^2)(m theta_j) = sum_m u_m^2   (the same at every sample),
+//   u^2(j) = sum_m uCos_m^2 cos^2(m theta_j) + uSin_m^2 sin^2(m theta_j),
 // and its expanded uncertainty 2 u.
 //
 // Compare: a reference R and a new calibration N of one grating. The difference N - R per
@@ -51,16 +56,25 @@ constexpr double CHI2_WARNING_PROBABILITY = 0.99;
 enum class OrderSource { A, B, Both, Blind };
 
 
+// One order's two coefficients (rad) with the standard uncertainty of each; all NaN where the
+// measurement is blind at the order.
+struct OrderCoefficients {
+    double cos = 0.0, sin = 0.0;
+    double uCos = 0.0, uSin = 0.0;
+    double dof = 0.0;  // effective degrees of freedom of either uncertainty (inf: exact)
+    double URms() const;  // sqrt((uCos^2 + uSin^2) / 2)
+};
+
 struct OrderPair {
     int order = 0;
     OrderSource source = OrderSource::Blind;
-    // Each measurement's coefficients (rad) and their standard uncertainty; NaN where that
-    // measurement is blind at this order.
-    double cosA = 0.0, sinA = 0.0, uA = 0.0;
-    double cosB = 0.0, sinB = 0.0, uB = 0.0;
-    // The result: the combination, or the difference B - A (compare); NaN where blind.
-    double cos = 0.0, sin = 0.0, u = 0.0;
+    OrderCoefficients a, b;  // each measurement's
+    OrderCoefficients result;  // the combination, or the difference B - A (compare); NaN where blind
     double en = 0.0;  // the larger E_n of the two coefficients; NaN unless both see the order
+    // E_n at the same tail probability for a normal difference: the differences are Student
+    // distributed with the uncertainties' effective degrees of freedom (Welch-Satterthwaite),
+    // and the warning and chi2 judge them by their tail probability. Equals en for exact u.
+    double enNormal = 0.0;
 };
 
 // What two measurements say together about their agreement.
@@ -81,8 +95,9 @@ struct CombinedResult {
     int points = 0;                   // n of the per-sample tables
     std::vector<double> angleErr;     // rad, per sample [0, n)
     std::vector<double> angleU;       // rad, standard uncertainty per sample
-    std::vector<double> angleExpandedU;  // rad, 2 * angleU
+    std::vector<double> angleExpandedU;  // rad, coverageFactor * angleU
     double coverageFactor = EN_COVERAGE_FACTOR;
+    double effectiveDof = 0.0;
     double angleMax = 0.0, angleMin = 0.0;  // rad
     double expandedU = 0.0;              // rad, largest of angleExpandedU
 };
@@ -129,5 +144,28 @@ Conformity DecideConformity(double largestAbsError, double expandedU, double tol
 // Of a document's angle error with its stated U.
 Conformity DecideConformity(const CQuorvelwDoc& doc, double tolerance);
 
+// A measurement as the two-measurement pages name it, and what its conformity is decided on.
+struct MeasurementIdentity {
+    std::string file;  // as the operator gave it
+    std::string date, gage, grating;
+    int traces = 0, points = 0;
+    double largestAbs = 0.0;  // rad, max |angle error|
+    double expandedU = 0.0;   // rad; NaN when no uncertainty is stated
+};
+MeasurementIdentity IdentifyMeasurement(const CQuorvelwDoc& doc, const std::string& file);
+
+// What a combination or comparison page shows, kept beside the first measurement (A, or the
+// reference) while the page is shown.
+struct TwoMeasurementPage {
+    bool compare = false;  // false: combined
+    MeasurementIdentity a, b;
+    CombinedResult combined;  // compare false
+    ComparedResult compared;  // compare true
+    double tolerance = 0.0;   // rad; NaN: no conformity statement
+};
+
 // The chi-square distribution's p point for dof degrees of freedom (dof >= 1).
 double ChiSquareQuantile(double p, int dof);
+// The normal z with the same two-sided tail probability as Student's t with nu degrees of
+// freedom (nu > 0; infinite: |t|).
+double NormalEquivalent(double t, double nu);

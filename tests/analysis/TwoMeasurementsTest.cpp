@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,23 +96,29 @@ TEST(TwoMeasurementsTest, CombinedRecoversEveryOrderWithinItsUncertainty)
                                          : p.order % 9 == 0 ? OrderSource::A
                                                             : OrderSource::Both;
             ASSERT_EQ(p.source, expected) << p.order;
-            ASSERT_GT(p.u, 0.0) << p.order;
-            if (expected == OrderSource::Both) {
-                EXPECT_LT(p.u, std::min(p.uA, p.uB)) << p.order;  // two measurements know more than one
+            ASSERT_GT(p.result.uCos, 0.0) << p.order;
+            ASSERT_GT(p.result.uSin, 0.0) << p.order;
+            if (expected == OrderSource::Both) {  // two measurements know more than one
+                EXPECT_LT(p.result.uCos, std::min(p.a.uCos, p.b.uCos)) << p.order;
+                EXPECT_LT(p.result.uSin, std::min(p.a.uSin, p.b.uSin)) << p.order;
             }
             double c = 0.0, s = 0.0;
             TrueCoefficients(grating, p.order, c, s);
-            for (const double z : {(p.cos - c) / p.u, (p.sin - s) / p.u}) {
+            // Against the expanded uncertainty of the coefficient, Student's factor at its
+            // effective degrees of freedom; the z as the normal z of the same tail probability.
+            const double k = StudentFactor(p.result.dof);
+            for (const double t : {(p.result.cos - c) / p.result.uCos, (p.result.sin - s) / p.result.uSin}) {
+                const double z = NormalEquivalent(t, p.result.dof);
                 sumZ2 += z * z;
-                inside += std::fabs(z) <= EN_COVERAGE_FACTOR;
-                worstOutside += std::fabs(z) > 4.5;
+                inside += std::fabs(t) <= k;
+                worstOutside += z > 4.0;
                 ++count;
             }
         }
         // What A cannot see comes from B: the grating's 2.5 and 1.5 arcsec at orders 8 and 16.
         for (const auto& [order, amplitude] : {std::pair<int, double>{8, 2.5 * ARCSEC}, {16, 1.5 * ARCSEC}}) {
             const OrderPair& p = r.agreement.orders[order - 1];
-            EXPECT_NEAR(std::hypot(p.cos, p.sin), amplitude, 4 * p.u) << "order " << order;
+            EXPECT_NEAR(std::hypot(p.result.cos, p.result.sin), amplitude, 4 * p.result.URms()) << "order " << order;
         }
         ASSERT_EQ(r.points, 3600);
         for (int j = 0; j < 3600; ++j) {
@@ -119,19 +126,18 @@ TEST(TwoMeasurementsTest, CombinedRecoversEveryOrderWithinItsUncertainty)
             const double z = (r.angleErr[j] - EvalHarmonics(grating, theta)) / r.angleU[j];
             sampleZ2 += z * z;
             ++samples;
-            ASSERT_DOUBLE_EQ(r.angleExpandedU[j], 2.0 * r.angleU[j]);
+            ASSERT_DOUBLE_EQ(r.angleExpandedU[j], r.coverageFactor * r.angleU[j]);
+            ASSERT_LE(r.angleExpandedU[j], r.expandedU);
         }
     }
     const double rms = std::sqrt(sumZ2 / count), sampleRms = std::sqrt(sampleZ2 / samples);
-    std::printf("combined orders: rms z %.3f, within 2u %.3f; per sample rms z %.3f\n", rms,
+    std::printf("combined orders: rms z %.3f, within U %.3f; per sample rms z %.3f\n", rms,
                 static_cast<double>(inside) / count, sampleRms);
-    // The documents' per-order uncertainties run 10 to 15 % small against the truth (RMS z of
-    // each measurement alone about 1.1 to 1.2 here) and, from T - 3.3 degrees of freedom, have
-    // Student's tails: a coefficient beyond 4.5 u happens (1 in 200), a wrong source does not.
-    EXPECT_LE(worstOutside, count / 100);
-    EXPECT_GE(static_cast<double>(inside) / count, 0.85);
+    // A coefficient from the wrong measurement, or a blind zero, would be tens of u off.
+    EXPECT_EQ(worstOutside, 0);
+    EXPECT_GE(static_cast<double>(inside) / count, 0.92);
     EXPECT_GE(rms, 0.7);
-    EXPECT_LE(rms, 1.4);
+    EXPECT_LE(rms, 1.3);
     EXPECT_LE(sampleRms, 1.4);
 }
 
@@ -161,7 +167,7 @@ TEST(TwoMeasurementsTest, DisagreementIsNeverCombinedSilently)
         std::vector<int> named;       // among the orders the warning names
     };
     const Case cases[] = {
-        {"grating turned 3 degrees", 3.0 * TWO_PI / 360, {}, {3}},
+        {"grating turned 3 degrees", 3.0 * TWO_PI / 360, {}, {17}},
         {"grating turned 10 degrees", 10.0 * TWO_PI / 360, {}, {3, 17}},
         {"1 arcsec more at order 5", 0.0, {{5, 1.0 * ARCSEC, 0.0}}, {5}},
     };
@@ -182,13 +188,13 @@ TEST(TwoMeasurementsTest, DisagreementIsNeverCombinedSilently)
     }
 }
 
-// Two independent measurements of one grating (T 8 and 9) are consistent in at least 95 % of
-// seeds; a grating that changed by 1 arcsec at order 5 (about 6 U) differs there.
+// Two independent measurements of one grating (T 8 and 8, T 8 and 9) are consistent in at
+// least 95 % of seeds; a grating that changed by 1 arcsec at order 5 (about 6 U) differs there.
 TEST(TwoMeasurementsTest, CompareFindsRealChangesOnly)
 {
     int consistent = 0, runs = 0;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        const int tNew = 9;
+        const int tNew = seed % 2 == 0 ? 8 : 9;
         const auto reference = Measure(Grating(), 3600, 8, 1000 + seed);
         const auto fresh = Measure(Grating(), 3600, tNew, 2000 + seed);
         ComparedResult r;
@@ -198,8 +204,8 @@ TEST(TwoMeasurementsTest, CompareFindsRealChangesOnly)
         ASSERT_EQ(r.points, 3600);
         // The difference holds only the orders both see: the grating's 16, which the reference
         // cannot see, is no difference.
-        EXPECT_EQ(r.agreement.orders[15].source, OrderSource::B);
-        EXPECT_TRUE(std::isnan(r.agreement.orders[15].cos));
+        EXPECT_EQ(r.agreement.orders[15].source, tNew == 8 ? OrderSource::Blind : OrderSource::B);
+        EXPECT_TRUE(std::isnan(r.agreement.orders[15].result.cos));
     }
     std::printf("consistent in %d of %d\n", consistent, runs);
     EXPECT_GE(consistent, 38);  // 95 %
@@ -213,7 +219,7 @@ TEST(TwoMeasurementsTest, CompareFindsRealChangesOnly)
     EXPECT_FALSE(r.agreement.consistent);
     EXPECT_EQ(r.agreement.differing, std::vector<int>{5});
     const OrderPair& five = r.agreement.orders[4];
-    EXPECT_NEAR(std::hypot(five.cos, five.sin), 1.0 * ARCSEC, 3 * five.u);
+    EXPECT_NEAR(std::hypot(five.result.cos, five.result.sin), 1.0 * ARCSEC, 3 * five.result.URms());
     // The per-sample difference is that order, within its uncertainty.
     for (int j = 0; j < 3600; j += 37) {
         const double truth = 1.0 * ARCSEC * std::cos(5 * (j + 1) * TWO_PI / 3600 + 0.7);
@@ -286,7 +292,7 @@ TEST(TwoMeasurementsTest, ConformityByGuardedAcceptance)
     EXPECT_EQ(DecideConformity(*doc, largest - 2 * bigU).decision, ConformityDecision::DoesNotConform);
 }
 
-TEST(TwoMeasurementsTest, ChiSquareQuantileTable)
+TEST(TwoMeasurementsTest, ChiSquareAndStudentTails)
 {
     struct Case {
         int dof;
@@ -295,4 +301,9 @@ TEST(TwoMeasurementsTest, ChiSquareQuantileTable)
     for (const Case& c : {Case{1, 6.6349}, Case{2, 9.2103}, Case{10, 23.2093}, Case{48, 73.6826}, Case{60, 88.3794}})
         EXPECT_NEAR(ChiSquareQuantile(0.99, c.dof), c.q99, 1e-3) << c.dof;
     EXPECT_NEAR(ChiSquareQuantile(0.5, 2), 2 * std::log(2.0), 1e-9);
+    // Student's 95 % and 99 % points read as the normal ones.
+    EXPECT_NEAR(NormalEquivalent(2.5706, 5), 1.95996, 1e-4);
+    EXPECT_NEAR(NormalEquivalent(-4.0321, 5), 2.5758, 1e-4);
+    EXPECT_NEAR(NormalEquivalent(12.7062, 1), 1.95996, 1e-4);
+    EXPECT_EQ(NormalEquivalent(3.0, std::numeric_limits<double>::infinity()), 3.0);
 }
