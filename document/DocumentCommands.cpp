@@ -14,7 +14,7 @@ bool OnCreateCompensation(CQuorvelwDoc& doc, Operator& op)
     std::string path;
     if (!op.AskSaveFileName(FileKind::Compensation, std::string(), path))
         return false;
-    if (WriteTraceFile(path, doc.m_angleErr, doc.m_nPoints, -1) != 1) {
+    if (!WriteTraceFile(path, doc.m_angleErr, doc.m_nPoints, -1).ok()) {
         op.ShowMessage("Can't open file to write. Quorvel file not created!");
         return false;
     }

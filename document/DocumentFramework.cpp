@@ -135,8 +135,9 @@ bool OnOpenDocument(MeasurementDocument& doc, Operator& op, const std::string& p
         op.ShowMessage("Failed to open document.");
         return false;
     }
-    if (!SerializeLoad(*scratch, bytes.data(), bytes.size())) {
-        op.ShowMessage("Unexpected file format.");
+    const FileStatus loaded = SerializeLoad(*scratch, bytes.data(), bytes.size());
+    if (!loaded.ok()) {
+        op.ShowMessage(loaded.message);
         return false;
     }
     TakeFileFields(doc, *scratch);
@@ -162,7 +163,7 @@ bool OnSaveDocument(MeasurementDocument& doc, Operator& op, const std::string& p
     std::vector<std::uint8_t> bytes;
     bool ok = false;
     try {
-        ok = SerializeStore(doc, bytes) && WriteFileAtomically(path, bytes.data(), bytes.size());
+        ok = SerializeStore(doc, bytes).ok() && WriteFileAtomically(path, bytes.data(), bytes.size()).ok();
     } catch (const std::bad_alloc&) {
         ok = false;
     }

@@ -45,9 +45,12 @@ std::time_t ToTimeT(std::filesystem::file_time_type ft)
 bool ReadTrace(CQuorvelwDoc& doc, Operator& op, int trace, int angle, double* staging)
 {
     const std::string name = TraceFileName(doc.m_strDataFile, angle);
-    const int count = ReadTraceFile(name, staging, op);
-    if (count <= 0) {
-        doc.m_nPoints = count;
+    int count = 0;
+    const FileStatus read = ReadTraceFile(name, staging, count);
+    if (!read.ok())
+        op.ShowMessage(read.message);
+    if (count == 0) {  // a failed read, or a file without samples
+        doc.m_nPoints = 0;
         return false;
     }
     // Every trace is one revolution of the same N samples: a shorter one would leave, past its

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "analysis/Constants.h"
-#include "formats/MessageSink.h"
 
 #include <cstdint>
 #include <string>
@@ -40,11 +39,12 @@ enum class FileKind {
     Compensation,  // any file: no filter, no default extension
 };
 
-class Operator : public MessageSink {
+class Operator {
 public:
+    virtual ~Operator() = default;
 
     // A warning to the operator: OK button, warning icon, APP_TITLE as caption.
-    void ShowMessage(const std::string& text) override = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
 
     // Runs a modal dialog on values (which hold the dialog's defaults on entry). On Ok the
     // caller reads the values; on Cancel it ignores them.

@@ -17,14 +17,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Keeps the reason of the first failure: the system's text for errno.
-void Fail(std::string* reason, int error)
+void Fail(std::string& reason, int error)
 {
-    if (reason && reason->empty())
-        *reason = std::generic_category().message(error ? error : EIO);
+    if (reason.empty())
+        reason = std::generic_category().message(error ? error : EIO);
 }
 
 // Writes, flushes and closes; false when any of them failed. Closes f in every case.
-bool WriteAndClose(std::FILE* f, const void* data, std::size_t size, bool sync, std::string* reason)
+bool WriteAndClose(std::FILE* f, const void* data, std::size_t size, bool sync, std::string& reason)
 {
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     if (!ok)
@@ -76,19 +76,9 @@ bool IsReadOnly(const fs::file_status& st)
     return fs::is_regular_file(st) && (st.permissions() & anyWrite) == fs::perms::none;
 }
 
-}  // namespace
-
-bool IsReadOnlyFile(const std::string& path)
+// The writer itself; reason gets the system's words for the first failure.
+bool Replace(const std::string& path, const void* data, std::size_t size, std::string& reason)
 {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    return !ec && IsReadOnly(st);
-}
-
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* reason)
-{
-    if (reason)
-        reason->clear();
     if (path.empty()) {
         Fail(reason, ENOENT);
         return false;
@@ -155,4 +145,21 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     if (!ok)
         fs::remove(tmp, ec);
     return ok;
+}
+
+}  // namespace
+
+bool IsReadOnlyFile(const std::string& path)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    return !ec && IsReadOnly(st);
+}
+
+FileStatus WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
+{
+    std::string reason;
+    if (Replace(path, data, size, reason))
+        return {};
+    return FileFailure(FileError::CannotWrite, path, reason);
 }

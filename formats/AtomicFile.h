@@ -1,6 +1,8 @@
 // Replacing a file so that a failure never leaves a partial file or damages the old one.
 #pragma once
 
+#include "formats/FileStatus.h"
+
 #include <cstddef>
 #include <string>
 
@@ -9,10 +11,9 @@
 // on failure the temporary file is removed and the old file keeps its content. A read-only
 // file is not replaced. A path that names a device or pipe (not a regular file) is written in
 // place, with the same error checks. A symbolic link is followed: the file it names is
-// replaced, the link stays. Returns false on any error; reason, when given, then holds the
-// system's words for it ("No space left on device").
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
-                         std::string* reason = nullptr);
+// replaced, the link stays. Any error is CannotWrite, whose message ends in the system's words
+// for it ("Can't write PATH: No space left on device").
+FileStatus WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
 
 // Whether path (a link followed) is a regular file that no one may write to: the writer above
 // does not replace it, and Save asks for another name instead.

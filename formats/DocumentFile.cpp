@@ -164,15 +164,15 @@ void AppendDocumentString(const std::string& text, std::vector<std::uint8_t>& ou
     out.insert(out.end(), text.begin(), text.end());
 }
 
-bool SerializeStore(const CQuorvelwDoc& doc, std::vector<std::uint8_t>& out)
+FileStatus SerializeStore(const CQuorvelwDoc& doc, std::vector<std::uint8_t>& out)
 {
     out.clear();
     const std::int32_t n = doc.m_nPoints, t = doc.m_nTraces;
     if (n > MAX_POINTS || t > MAX_TRACES)
-        return false;
+        return FileFailure(FileError::DoesNotFit);
     for (const std::string* s : {&doc.m_strDataFile, &doc.m_strDate, &doc.m_strGageInfo, &doc.m_strGratingInfo}) {
         if (s->size() > 0xFFFFFFFFu)
-            return false;
+            return FileFailure(FileError::DoesNotFit);
     }
     for (const std::string* s : {&doc.m_strDataFile, &doc.m_strDate, &doc.m_strGageInfo, &doc.m_strGratingInfo})
         AppendDocumentString(*s, out);
@@ -185,27 +185,28 @@ bool SerializeStore(const CQuorvelwDoc& doc, std::vector<std::uint8_t>& out)
             PutLE(out, bits, 8);
         }
     }
-    return true;
+    return {};
 }
 
-bool SerializeLoad(CQuorvelwDoc& doc, const std::uint8_t* data, std::size_t size)
+FileStatus SerializeLoad(CQuorvelwDoc& doc, const std::uint8_t* data, std::size_t size)
 {
+    const auto notADocument = [] { return FileFailure(FileError::NotADocument); };
     Reader in(data, size);
     for (std::string* s : {&doc.m_strDataFile, &doc.m_strDate, &doc.m_strGageInfo, &doc.m_strGratingInfo}) {
         if (!ReadString(in, *s))
-            return false;
+            return notADocument();
     }
     std::int32_t unit, n, t, flag;
     if (!in.GetInt32(unit) || !in.GetInt32(n) || !in.GetInt32(t) || !in.GetInt32(flag))
-        return false;
+        return notADocument();
     if ((unit != 0 && unit != 1) || (flag != 0 && flag != 1))
-        return false;
+        return notADocument();
     const bool measurement = n >= 1 && n <= MAX_POINTS && t >= 1 && t <= MAX_TRACES;
     const bool empty = flag == 0 && n >= 0 && n <= MAX_POINTS && t >= 0 && t <= MAX_TRACES && (n == 0 || t == 0);
     if (!measurement && !empty)
-        return false;
+        return notADocument();
     if (in.left() != std::size_t(n) * std::size_t(t) * 8)
-        return false;
+        return notADocument();
     doc.m_nUnit = unit;
     doc.m_nPoints = n;
     doc.m_nTraces = t;
@@ -214,5 +215,5 @@ bool SerializeLoad(CQuorvelwDoc& doc, const std::uint8_t* data, std::size_t size
         for (int j = 0; j < t; ++j)
             in.GetDouble(doc.m_raw[i][j]);
     }
-    return true;
+    return {};
 }

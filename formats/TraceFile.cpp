@@ -1,10 +1,10 @@
 #include "formats/TraceFile.h"
 
+#include "analysis/Capacities.h"
 #include "formats/AtomicFile.h"
-#include "formats/MessageSink.h"
-#include "analysis/QuorvelwDoc.h"
 
 #include <array>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -62,11 +62,12 @@ int SamplesOf(unsigned char type)
     return type == TYPE_BLOCK ? BLOCK_SAMPLES : type >> 2;
 }
 
-enum class ReadOutcome { Ok, Unreadable, Truncated, TooMany };
-
-ReadOutcome ReadRecords(std::FILE* f, std::array<float, MAX_POINTS>& staging, int& count)
+// The samples go to staging first, so that dest stays untouched when the file fails later on.
+FileStatus ReadRecords(std::FILE* f, const std::string& name, std::array<float, MAX_POINTS>& staging, int& count)
 {
-    const auto fail = [f] { return std::ferror(f) ? ReadOutcome::Unreadable : ReadOutcome::Truncated; };
+    const auto fail = [&] {
+        return FileFailure(std::ferror(f) ? FileError::CannotOpen : FileError::EndsEarly, name);
+    };
     count = 0;
     if (std::getc(f) == EOF)  // lead byte
         return fail();
@@ -75,10 +76,10 @@ ReadOutcome ReadRecords(std::FILE* f, std::array<float, MAX_POINTS>& staging, in
         if (type == EOF)
             return fail();
         if (type == TYPE_END)
-            return ReadOutcome::Ok;
+            return {};
         const int n = SamplesOf(static_cast<unsigned char>(type));
         if (n > MAX_POINTS - count)
-            return ReadOutcome::TooMany;
+            return FileFailure(FileError::TooManySamples, name);
         for (int k = 0; k < n; ++k) {
             unsigned char b[4];
             if (std::fread(b, 1, 4, f) != 4)
@@ -90,59 +91,47 @@ ReadOutcome ReadRecords(std::FILE* f, std::array<float, MAX_POINTS>& staging, in
     }
 }
 
-// Tells the operator why a read failed, or stores the samples; the result of the read.
-int FinishRead(ReadOutcome outcome, const std::array<float, MAX_POINTS>& staging, int count,
-               const std::string& path, double* dest, MessageSink& op)
+FileStatus ReadInto(std::FILE* f, const std::string& name, double* dest, int& count)
 {
-    switch (outcome) {
-    case ReadOutcome::Ok:
-        break;
-    case ReadOutcome::Unreadable:
-        op.ShowMessage("Can't open the input file " + path);
-        return 0;
-    case ReadOutcome::Truncated:
-        op.ShowMessage("Can't read the input file " + path + ": it ends before its end mark");
-        return 0;
-    case ReadOutcome::TooMany:
-        op.ShowMessage("Can't read the input file " + path + ": it holds more than 7200 samples");
-        return 0;
+    std::array<float, MAX_POINTS> staging;
+    FileStatus status = ReadRecords(f, name, staging, count);
+    if (!status.ok()) {
+        count = 0;
+        return status;
     }
     for (int k = 0; k < count; ++k)
         dest[k] = staging[k];
-    return count;
+    return status;
 }
 
 }  // namespace
 
-int ReadTraceFile(const std::string& path, double* dest, MessageSink& op)
+FileStatus ReadTraceFile(const std::string& path, double* dest, int& count)
 {
+    count = 0;
     std::error_code ec;
     // Regular files only: a folder opens on some systems and fails at the first byte, a pipe
     // would block the program, and a device like /dev/zero is an endless run of empty records.
     std::FILE* f = std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
-    if (!f) {
-        op.ShowMessage("Can't open the input file " + path);
-        return 0;
-    }
-    std::array<float, MAX_POINTS> staging;
-    int count = 0;
-    const ReadOutcome outcome = ReadRecords(f, staging, count);
-    std::fclose(f);  // closed before the operator is told anything
-    return FinishRead(outcome, staging, count, path, dest, op);
+    if (!f)
+        return FileFailure(FileError::CannotOpen, path);
+    FileStatus status = ReadInto(f, path, dest, count);
+    std::fclose(f);
+    return status;
 }
 
-int ReadTraceStream(std::FILE* f, const std::string& name, double* dest, MessageSink& op)
+FileStatus ReadTraceStream(std::FILE* f, const std::string& name, double* dest, int& count)
 {
-    std::array<float, MAX_POINTS> staging;
-    int count = 0;
-    const ReadOutcome outcome = ReadRecords(f, staging, count);
-    return FinishRead(outcome, staging, count, name, dest, op);
+    return ReadInto(f, name, dest, count);
 }
 
-int WriteTraceFile(const std::string& path, const double* values, int n, int scale)
+FileStatus WriteTraceFile(const std::string& path, const double* values, int n, int scale)
 {
+    const auto cannotWrite = [&path](int error) {
+        return FileFailure(FileError::CannotWrite, path, std::generic_category().message(error));
+    };
     if (n < 1 || !values)
-        return 0;
+        return cannotWrite(EINVAL);
     const int r = n % BLOCK_SAMPLES;
     const int q = (n - r) / BLOCK_SAMPLES;
     // The last record always takes the count form: a whole last block is 0x80, not TYPE_BLOCK.
@@ -154,7 +143,7 @@ int WriteTraceFile(const std::string& path, const double* values, int n, int sca
     try {
         bytes.resize(2 + std::size_t(fullRecords) * (2 + 4 * BLOCK_SAMPLES) + 2 + 4 * std::size_t(lastCount));
     } catch (const std::bad_alloc&) {
-        return 0;
+        return cannotWrite(ENOMEM);
     }
     unsigned char* out = bytes.data();
     int i = 0;
@@ -170,5 +159,5 @@ int WriteTraceFile(const std::string& path, const double* values, int n, int sca
     putRecord(lastType, lastCount);
     *out++ = TYPE_END;
 
-    return WriteFileAtomically(path, bytes.data(), bytes.size()) ? 1 : 0;
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }

@@ -81,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // fmemopen refuses an empty buffer on some C libraries; an empty device reads the same.
     std::FILE* f = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb") : std::fopen("/dev/null", "rb");
     FUZZ_CHECK(f, "cannot open the input as a stream");
-    FuzzOperator op;
     const std::string name = "/fuzz/input.dat";
-    const int n = ReadTraceStream(f, name, dest, op);
+    int n = -1;
+    const FileStatus status = ReadTraceStream(f, name, dest, n);
     std::fclose(f);
 
     const Decoded expected = Decode(data, size);
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (expected.outcome) {
     case Expect::Ok:
         FUZZ_CHECK(std::size_t(n) == expected.samples.size(), "count differs from the format's");
-        FUZZ_CHECK(op.messages.empty(), "a message for a well-formed file");
+        FUZZ_CHECK(status.ok() && status.message.empty(), "a failure for a well-formed file");
         for (int k = 0; k < n; ++k) {
             float f32;
             std::memcpy(&f32, &expected.samples[std::size_t(k)], sizeof f32);
@@ -103,14 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case Expect::Truncated:
         FUZZ_CHECK(n == 0, "a file without its end mark was read");
-        FUZZ_CHECK(op.messages.size() == 1 &&
-                       op.messages[0] == "Can't read the input file " + name + ": it ends before its end mark",
+        FUZZ_CHECK(status.error == FileError::EndsEarly &&
+                       status.message == "Can't read the input file " + name + ": it ends before its end mark",
                    "wrong message for a file without its end mark");
         break;
     case Expect::TooMany:
         FUZZ_CHECK(n == 0, "a file of more than 7200 samples was read");
-        FUZZ_CHECK(op.messages.size() == 1 &&
-                       op.messages[0] == "Can't read the input file " + name + ": it holds more than 7200 samples",
+        FUZZ_CHECK(status.error == FileError::TooManySamples &&
+                       status.message == "Can't read the input file " + name + ": it holds more than 7200 samples",
                    "wrong message for more than 7200 samples");
         break;
     }

@@ -51,7 +51,7 @@ Bytes WrittenTrace(int n, double amplitude)
     for (int j = 0; j < n; ++j)
         v[std::size_t(j)] = amplitude * std::cos(TWO_PI * (j + 1) / n + 0.3);
     const fs::path tmp = g_folder / ".written.tmp";
-    if (WriteTraceFile(tmp.string(), v.data(), n, 1) != 1) {
+    if (!WriteTraceFile(tmp.string(), v.data(), n, 1).ok()) {
         std::fprintf(stderr, "make_fuzz_seeds: WriteTraceFile failed\n");
         std::exit(1);
     }
@@ -130,7 +130,7 @@ Bytes Saved(int n, int t, int unit)
     doc->m_strGageInfo = "7310QK SN0123456789XYZ";
     doc->m_strGratingInfo = "SN0123456789XYZ";
     Bytes b;
-    if (!SerializeStore(*doc, b)) {
+    if (!SerializeStore(*doc, b).ok()) {
         std::fprintf(stderr, "make_fuzz_seeds: SerializeStore failed\n");
         std::exit(1);
     }

@@ -15,5 +15,5 @@ bool WriteOutput(const std::string& path, const std::string& text)
 {
     if (path == "-")
         return WriteStandardOutput(text);
-    return WriteFileAtomically(path, text.data(), text.size());
+    return WriteFileAtomically(path, text.data(), text.size()).ok();
 }

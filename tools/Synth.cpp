@@ -216,7 +216,7 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
         const std::string temporary = name + ".quorvel-synth";
         for (int j = 0; j < model.points; ++j)
             column[static_cast<std::size_t>(j)] = doc->m_raw[j][t];
-        if (WriteTraceFile(temporary, column.data(), model.points, 1) != 1)
+        if (!WriteTraceFile(temporary, column.data(), model.points, 1).ok())
             return fail("Can't write the trace file " + name, temporaries);
         names.push_back(name);
         temporaries.push_back(temporary);

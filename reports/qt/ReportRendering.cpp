@@ -122,10 +122,8 @@ RenderResult WriteReportPdf(const std::string& path, const CQuorvelwDoc& doc,
 
     // The same writer as every other file: a temporary file that replaces path when whole, a
     // device or pipe (standard output) written in place.
-    std::string why;
-    if (!WriteFileAtomically(path, pdf.constData(), static_cast<std::size_t>(pdf.size()), &why))
-        return {false, "Can't write " + path + ": " + why};
-    return {true, {}};
+    const FileStatus written = WriteFileAtomically(path, pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    return {written.ok(), written.message};
 }
 
 QImage RenderReportImage(const CQuorvelwDoc& doc, ReportKind kind, const DeviceDescription& attribute,

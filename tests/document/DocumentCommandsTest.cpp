@@ -54,7 +54,9 @@ TEST_F(CommandsTest, CreateQuorvelWritesTheNegatedAngleError)
               (Bytes{std::uint8_t(bits), std::uint8_t(bits >> 8), std::uint8_t(bits >> 16), std::uint8_t(bits >> 24)}));
 
     double back[MAX_POINTS];
-    ASSERT_EQ(ReadTraceFile(path, back, op), 100);
+    int count = 0;
+    ASSERT_TRUE(ReadTraceFile(path, back, count).ok());
+    ASSERT_EQ(count, 100);
     for (int j = 0; j < 100; ++j)
         ASSERT_EQ(back[j], double(float(-doc->m_angleErr[j])));
 }

@@ -363,7 +363,7 @@ TEST_F(LoadTest, MeasurementThatCannotBeEvaluated)
     op.events.clear();
     const std::vector<double> flat(720, 1.0e-4);
     for (int t = 0; t < 8; ++t)
-        ASSERT_EQ(WriteTraceFile(TraceFileName(dir.File("flat000.dat"), 45 * t), flat.data(), 720, 1), 1);
+        ASSERT_TRUE(WriteTraceFile(TraceFileName(dir.File("flat000.dat"), 45 * t), flat.data(), 720, 1).ok());
     op.AcceptRawData(dir.File("flat000.dat"), 8);
     Load();
     EXPECT_EQ(op.events, (std::vector<std::string>{

@@ -58,7 +58,7 @@ TEST_F(DiskFullTest, WritingACompensationFile)
     Load(8, 3600);  // 14628 bytes of compensation
     const std::string path = disk.File("comp.dat");
     const std::vector<double> earlier(100, 1.0e-6);
-    ASSERT_EQ(WriteTraceFile(path, earlier.data(), 100, -1), 1);
+    ASSERT_TRUE(WriteTraceFile(path, earlier.data(), 100, -1).ok());
     const Bytes old = ReadBytes(path);
     const DocumentState before(*doc);
 

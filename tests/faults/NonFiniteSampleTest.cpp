@@ -42,10 +42,11 @@ TEST_P(NonFiniteSample, InATraceFile)
     const std::string first = dir.File("ang000.dat");
     std::vector<double> trace = FixtureTrace(3, 720, 8);
     trace[10] = GetParam().value;
-    ASSERT_EQ(WriteTraceFile(dir.File("ang135.dat"), trace.data(), 720, 1), 1);
+    ASSERT_TRUE(WriteTraceFile(dir.File("ang135.dat"), trace.data(), 720, 1).ok());
     double read[MAX_POINTS];
-    ScriptedOperator quiet;
-    ASSERT_EQ(ReadTraceFile(dir.File("ang135.dat"), read, quiet), 720) << "the reader passes the value on";
+    int count = 0;
+    ASSERT_TRUE(ReadTraceFile(dir.File("ang135.dat"), read, count).ok());
+    ASSERT_EQ(count, 720) << "the reader passes the value on";
 
     LoadAgain(8);
     EXPECT_EQ(op.Messages(), (std::vector<std::string>{kNotFinite, "Can't load data"}));

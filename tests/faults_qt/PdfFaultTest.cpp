@@ -50,7 +50,7 @@ TEST_F(PdfFaultTest, NotANumberInTheSamples)
 {
     std::vector<double> trace = FixtureTrace(5, 720, 8);
     trace[0] = std::numeric_limits<double>::quiet_NaN();
-    ASSERT_EQ(WriteTraceFile(dir.File("ang225.dat"), trace.data(), 720, 1), 1);
+    ASSERT_TRUE(WriteTraceFile(dir.File("ang225.dat"), trace.data(), 720, 1).ok());
     op.AcceptRawData(dir.File("ang000.dat"), 8);
     OnFileNew(*doc, op);
     ASSERT_EQ(doc->m_bDataLoaded, 0);

@@ -1,9 +1,7 @@
-#include "tests/support/ScriptedOperator.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "formats/TraceFile.h"
 
-#include "document/Operator.h"
 #include "analysis/QuorvelwDoc.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +63,8 @@ constexpr double kUntouched = 12345.0;
 struct ReadCase {
     const char* name;
     Bytes bytes;
-    int count;              // expected result; the samples are Sample(0..count-1)
-    const char* complaint;  // expected message after the path, or nullptr for none
+    int count;              // expected count; the samples are Sample(0..count-1)
+    const char* complaint;  // expected failure's message after the path, or nullptr for a read
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -122,16 +120,19 @@ TEST_P(ReadTraceFileCases, ReadsOrRefuses)
     WriteBytes(path, c.bytes);
 
     std::vector<double> dest(MAX_POINTS + 1, kUntouched);
-    ScriptedOperator op;
-    ASSERT_EQ(ReadTraceFile(path, dest.data(), op), c.count);
+    int count = -1;
+    const FileStatus status = ReadTraceFile(path, dest.data(), count);
+    ASSERT_EQ(count, c.count);
     for (int k = 0; k < c.count; ++k)
         ASSERT_EQ(dest[k], double(Sample(k))) << "sample " << k;
     for (std::size_t k = std::size_t(c.count); k < dest.size(); ++k)
         ASSERT_EQ(dest[k], kUntouched) << "entry " << k << " was touched";
+    // A file without samples is read (count 0), not refused: only a refusal has a message.
+    EXPECT_EQ(status.ok(), c.complaint == nullptr);
     if (c.complaint)
-        EXPECT_EQ(op.Messages(), std::vector<std::string>{"Can't read the input file " + path + c.complaint});
+        EXPECT_EQ(status.message, "Can't read the input file " + path + c.complaint);
     else
-        EXPECT_TRUE(op.Messages().empty());
+        EXPECT_TRUE(status.message.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadTraceFileCases, ::testing::ValuesIn(ReadCases()),
@@ -149,8 +150,9 @@ TEST(ReadTraceFile, DecodesLittleEndianSinglePrecisionBitPatterns)
                       0x01, 0x00, 0xC0, 0x7F,   // a NaN
                       0x14, TYPE_END});
     double dest[MAX_POINTS];
-    ScriptedOperator op;
-    ASSERT_EQ(ReadTraceFile(path, dest, op), 5);
+    int count = 0;
+    ASSERT_TRUE(ReadTraceFile(path, dest, count).ok());
+    ASSERT_EQ(count, 5);
     EXPECT_EQ(dest[0], 1.0);
     EXPECT_EQ(dest[1], double(-3.14159274f));
     EXPECT_EQ(dest[2], double(std::numeric_limits<float>::denorm_min()));
@@ -166,9 +168,11 @@ TEST(ReadTraceFile, MissingFileNamesTheFullPath)
     for (const std::string& path : {dir.File("no such folder/ang045.dat"), dir.path().string(),
                                     dir.File("pipe.dat"), std::string("/dev/zero")}) {
         std::vector<double> dest(MAX_POINTS, kUntouched);
-        ScriptedOperator op;
-        EXPECT_EQ(ReadTraceFile(path, dest.data(), op), 0);
-        EXPECT_EQ(op.Messages(), std::vector<std::string>{"Can't open the input file " + path});
+        int count = -1;
+        const FileStatus status = ReadTraceFile(path, dest.data(), count);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(status.error, FileError::CannotOpen);
+        EXPECT_EQ(status.message, "Can't open the input file " + path);
         EXPECT_EQ(dest[0], kUntouched);
     }
 }
@@ -218,7 +222,7 @@ TEST_P(WriteTraceFileLayouts, ExactBytesAndReadBack)
     }
     TempFolder dir;
     const std::string path = dir.File("comp.dat");
-    ASSERT_EQ(WriteTraceFile(path, values.data(), n, -1), 1);
+    ASSERT_TRUE(WriteTraceFile(path, values.data(), n, -1).ok());
 
     const Bytes bytes = ReadBytes(path);
     EXPECT_EQ(bytes.size(), length);
@@ -226,11 +230,13 @@ TEST_P(WriteTraceFileLayouts, ExactBytesAndReadBack)
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"comp.dat"}) << "a temporary file was left behind";
 
     double back[MAX_POINTS];
-    ScriptedOperator op;
-    ASSERT_EQ(ReadTraceFile(path, back, op), n);
+    int count = 0;
+    const FileStatus read = ReadTraceFile(path, back, count);
+    ASSERT_EQ(count, n);
     for (int k = 0; k < n; ++k)
         ASSERT_EQ(back[k], double(negated[k])) << k;
-    EXPECT_TRUE(op.Messages().empty());
+    EXPECT_TRUE(read.ok());
+    EXPECT_TRUE(read.message.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WriteTraceFileLayouts,
@@ -246,7 +252,7 @@ TEST(WriteTraceFile, ThirtyTwoValuesAreOneRecordInTheCountForm)
     const std::vector<double> values(32, -1.0);
     TempFolder dir;
     const std::string path = dir.File("comp.dat");
-    ASSERT_EQ(WriteTraceFile(path, values.data(), 32, -1), 1);
+    ASSERT_TRUE(WriteTraceFile(path, values.data(), 32, -1).ok());
     Bytes expected{0x4B, 0x80};
     for (int k = 0; k < 32; ++k)
         expected.insert(expected.end(), {0x00, 0x00, 0x80, 0x3F});
@@ -261,7 +267,7 @@ TEST(WriteTraceFile, HundredValuesRecordByRecord)
     values[0] = 2.0e-6;
     TempFolder dir;
     const std::string path = dir.File("c.qrv");
-    ASSERT_EQ(WriteTraceFile(path, values.data(), 100, -1), 1);
+    ASSERT_TRUE(WriteTraceFile(path, values.data(), 100, -1).ok());
     const Bytes b = ReadBytes(path);
     ASSERT_EQ(b.size(), 410u);
     EXPECT_EQ(b[0], 0x4B);
@@ -283,10 +289,11 @@ TEST(WriteTraceFile, ScaleAndSinglePrecisionRounding)
     const double values[3] = {1.0 + std::ldexp(1.0, -24), 1.0 + std::ldexp(1.0, -23) * 0.75, 1.0e300};
     TempFolder dir;
     const std::string path = dir.File("s.dat");
-    ASSERT_EQ(WriteTraceFile(path, values, 3, 3), 1);
+    ASSERT_TRUE(WriteTraceFile(path, values, 3, 3).ok());
     double back[MAX_POINTS];
-    ScriptedOperator op;
-    ASSERT_EQ(ReadTraceFile(path, back, op), 3);
+    int count = 0;
+    ASSERT_TRUE(ReadTraceFile(path, back, count).ok());
+    ASSERT_EQ(count, 3);
     EXPECT_EQ(back[0], double(float(3.0 * values[0])));
     EXPECT_EQ(back[1], double(float(3.0 * values[1])));
     EXPECT_EQ(back[2], std::numeric_limits<double>::infinity());
@@ -296,12 +303,12 @@ TEST(WriteTraceFile, CountBelowOneWritesNothing)
 {
     TempFolder dir;
     const double v[1] = {1.0};
-    EXPECT_EQ(WriteTraceFile(dir.File("zero.dat"), v, 0, -1), 0);
-    EXPECT_EQ(WriteTraceFile(dir.File("neg.dat"), v, -5, -1), 0);
+    EXPECT_FALSE(WriteTraceFile(dir.File("zero.dat"), v, 0, -1).ok());
+    EXPECT_FALSE(WriteTraceFile(dir.File("neg.dat"), v, -5, -1).ok());
     EXPECT_TRUE(dir.Entries().empty());
 
     WriteBytes(dir.File("old.dat"), {1, 2, 3});
-    EXPECT_EQ(WriteTraceFile(dir.File("old.dat"), v, 0, -1), 0);
+    EXPECT_FALSE(WriteTraceFile(dir.File("old.dat"), v, 0, -1).ok());
     EXPECT_EQ(ReadBytes(dir.File("old.dat")), (Bytes{1, 2, 3}));
 }
 
@@ -311,7 +318,7 @@ TEST(WriteTraceFile, ReplacesAnExistingFileWhole)
     const std::string path = dir.File("comp.dat");
     WriteBytes(path, Bytes(50000, 0xEE));
     const double v[2] = {1.0, 2.0};
-    ASSERT_EQ(WriteTraceFile(path, v, 2, 1), 1);
+    ASSERT_TRUE(WriteTraceFile(path, v, 2, 1).ok());
     EXPECT_EQ(ReadBytes(path).size(), 12u);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"comp.dat"});
 }
@@ -322,7 +329,7 @@ TEST(WriteTraceFile, FollowsASymbolicLink)
     WriteBytes(dir.File("real.dat"), {9});
     fs::create_symlink("real.dat", dir.path() / "link.dat");
     const double v[1] = {1.0};
-    ASSERT_EQ(WriteTraceFile(dir.File("link.dat"), v, 1, 1), 1);
+    ASSERT_TRUE(WriteTraceFile(dir.File("link.dat"), v, 1, 1).ok());
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.dat"));
     EXPECT_EQ(ReadBytes(dir.File("real.dat")).size(), 8u);
 }
@@ -332,9 +339,9 @@ TEST(WriteTraceFile, FolderThatCannotHoldTheFile)
     TempFolder dir;
     WriteBytes(dir.File("plain"), {7});
     const double v[1] = {1.0};
-    EXPECT_EQ(WriteTraceFile(dir.File("missing/comp.dat"), v, 1, -1), 0);
-    EXPECT_EQ(WriteTraceFile(dir.File("plain/comp.dat"), v, 1, -1), 0);  // a file, not a folder
-    EXPECT_EQ(WriteTraceFile(dir.path().string(), v, 1, -1), 0);         // the folder itself
+    EXPECT_FALSE(WriteTraceFile(dir.File("missing/comp.dat"), v, 1, -1).ok());
+    EXPECT_FALSE(WriteTraceFile(dir.File("plain/comp.dat"), v, 1, -1).ok());  // a file, not a folder
+    EXPECT_FALSE(WriteTraceFile(dir.path().string(), v, 1, -1).ok());         // the folder itself
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"plain"});
 }
 
@@ -345,7 +352,7 @@ TEST(WriteTraceFile, ReadOnlyFileIsNotReplaced)
     WriteBytes(path, {1, 2, 3});
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const double v[1] = {1.0};
-    EXPECT_EQ(WriteTraceFile(path, v, 1, -1), 0);
+    EXPECT_FALSE(WriteTraceFile(path, v, 1, -1).ok());
     EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"locked.dat"});
 }
@@ -359,7 +366,7 @@ TEST(WriteTraceFile, UnwritableFolder)
     WriteBytes(path, {1, 2, 3});
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const double v[1] = {1.0};
-    EXPECT_EQ(WriteTraceFile(path, v, 1, -1), 0);
+    EXPECT_FALSE(WriteTraceFile(path, v, 1, -1).ok());
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"comp.dat"});
@@ -370,7 +377,9 @@ TEST(WriteTraceFile, FullDeviceIsAFailure)
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     std::vector<double> v(7200, 1.0);
-    EXPECT_EQ(WriteTraceFile("/dev/full", v.data(), 7200, -1), 0);
+    const FileStatus status = WriteTraceFile("/dev/full", v.data(), 7200, -1);
+    EXPECT_EQ(status.error, FileError::CannotWrite);
+    EXPECT_EQ(status.message, "Can't write /dev/full: No space left on device");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
@@ -382,8 +391,8 @@ TEST(WriteTraceFile, ShortWriteKeepsTheOldFileAndLeavesNoPartialFile)
     std::vector<double> v(7200, 1.0e-6);
     {
         FileSizeLimit limit(4096);
-        EXPECT_EQ(WriteTraceFile(path, v.data(), 7200, -1), 0);
-        EXPECT_EQ(WriteTraceFile(dir.File("new.dat"), v.data(), 7200, -1), 0);
+        EXPECT_FALSE(WriteTraceFile(path, v.data(), 7200, -1).ok());
+        EXPECT_FALSE(WriteTraceFile(dir.File("new.dat"), v.data(), 7200, -1).ok());
     }
     EXPECT_EQ(ReadBytes(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"comp.dat"});

@@ -37,7 +37,7 @@ std::vector<std::string> WriteTraceSet(const std::string& firstFile, int traces,
         }
         const std::vector<double> v = FixtureTrace(t, n, traces);
         names.push_back(TraceFileName(firstFile, (360 / traces) * t));
-        if (WriteTraceFile(names.back(), v.data(), count, 1) != 1)
+        if (!WriteTraceFile(names.back(), v.data(), count, 1).ok())
             throw std::runtime_error("cannot write fixture " + names.back());
     }
     return names;

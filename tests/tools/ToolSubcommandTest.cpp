@@ -260,8 +260,9 @@ TEST_F(ToolTest, CompensateWritesTheNegatedAngleErrorAndSaysSo)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(fs::file_size(work / "example.cmp"), 14628u);
     std::vector<double> values(MAX_POINTS);
-    TestOperator op;
-    ASSERT_EQ(ReadTraceFile((work / "example.cmp").string(), values.data(), op), 3600);
+    int count = 0;
+    ASSERT_TRUE(ReadTraceFile((work / "example.cmp").string(), values.data(), count).ok());
+    ASSERT_EQ(count, 3600);
     for (int j = 0; j < 3600; ++j)
         ASSERT_EQ(values[j], static_cast<double>(static_cast<float>(-doc->m_angleErr[j]))) << j;
 }
