@@ -1,22 +1,22 @@
 #include "reports/PlotReport.h"
 
 #include "analysis/Constants.h"
-#include "reports/FormatText.h"
 #include "analysis/QuorvelwDoc.h"
-#include "reports/TextReport.h"
+#include "reports/FormatText.h"
+#include "reports/PagePieces.h"
+#include "reports/SurfaceGuards.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace {
 
-constexpr Colour BLACK{0, 0, 0};
-constexpr Colour RED{255, 0, 0};
-constexpr Colour NAVY{0, 0, 128};
-constexpr Colour BLUE{0, 0, 255};
+using PageColour::BLACK;
+using PageColour::BLUE;
+using PageColour::NAVY;
+using PageColour::RED;
 
 constexpr int CURVE_PEN_WIDTH = 50;  // 0.5 mm
 constexpr int GRID_PEN_WIDTH = 1;
@@ -54,22 +54,12 @@ std::string Caption(const CaptionSpec& spec, double max, double min)
                       (max - min) * spec.valueFactor, m * spec.divisionFactor);
 }
 
-// Truncates toward zero like the conversion itself; only values no int can hold (a table
-// value far outside its extremes) are held at the int range.
-int Trunc(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
-}
-
 int CurveY(double value, double m, double halfHeight, int baseline)
 {
     // A plot whose extremes are both 0 has no scale: its curve is the zero line.
     if (m == 0.0)
         return -baseline;
-    return Trunc(value / m * halfHeight - baseline);
+    return TruncToInt(value / m * halfHeight - baseline);
 }
 
 }  // namespace
@@ -81,53 +71,27 @@ std::array<std::string, 3> ComposePlotCaptions(const CQuorvelwDoc& doc)
             Caption(CAPTIONS[2], doc.m_spindleMax, doc.m_spindleMin)};
 }
 
-void DrawGrid(DrawingSurface& dc, LPoint p, LPoint q)
-{
-    const int dx = (q.x - p.x) / 36;
-    const int dy = (q.y - p.y) / 10;
-    for (int i = 0; i <= 10; ++i) {
-        dc.MoveTo({p.x, p.y + i * dy});
-        dc.LineTo({q.x, p.y + i * dy});
-    }
-    for (int j = 0; j <= 36; ++j) {
-        dc.MoveTo({p.x + j * dx, p.y});
-        dc.LineTo({p.x + j * dx, q.y});
-    }
-    const PenHandle centrePen = dc.CreatePen({PS_SOLID, dc.IsPrinting() ? 25 : 50, BLACK});
-    const PenHandle previous = dc.SelectPen(centrePen);
-    dc.MoveTo({p.x, p.y + 5 * dy});
-    dc.LineTo({q.x, p.y + 5 * dy});
-    dc.MoveTo({p.x + 18 * dx, p.y});
-    dc.LineTo({p.x + 18 * dx, q.y});
-    if (previous)
-        dc.SelectPen(previous);
-    dc.DeletePen(centrePen);
-}
-
 void DrawPlotReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& doc)
 {
-    const FontHandle screenTitleFont = dc.CreateFont(ReportFont(600, 300, FW_HEAVY));
-    const FontHandle printTitleFont = dc.CreateFont(ReportFont(500, 280, FW_HEAVY));
-    const FontHandle screenTextFont = dc.CreateFont(ReportFont(500, 300, FW_NORMAL));
-    const FontHandle printTextFont = dc.CreateFont(ReportFont(350, 180, FW_NORMAL));
+    const SurfaceFont screenTitleFont(dc, ReportFont(600, 300, FW_HEAVY));
+    const SurfaceFont printTitleFont(dc, ReportFont(500, 280, FW_HEAVY));
+    const SurfaceFont screenTextFont(dc, ReportFont(500, 300, FW_NORMAL));
+    const SurfaceFont printTextFont(dc, ReportFont(350, 180, FW_NORMAL));
 
     const ReportPage page = SetUpReportPage(dc, view);
     const int W = page.width;
     const int H = page.height;
     const int vertSizeMm = dc.GetDeviceCaps(VERTSIZE);
 
-    const PenHandle anglePen = dc.CreatePen({PS_SOLID, CURVE_PEN_WIDTH, RED});
-    const PenHandle spindlePen = dc.CreatePen({PS_SOLID, CURVE_PEN_WIDTH, NAVY});
-    const PenHandle partPen = dc.CreatePen({PS_SOLID, CURVE_PEN_WIDTH, BLUE});
-    const PenHandle gridPen = dc.CreatePen({PS_SOLID, GRID_PEN_WIDTH, BLACK});
+    const SurfacePen anglePen(dc, {PS_SOLID, CURVE_PEN_WIDTH, RED});
+    const SurfacePen spindlePen(dc, {PS_SOLID, CURVE_PEN_WIDTH, NAVY});
+    const SurfacePen partPen(dc, {PS_SOLID, CURVE_PEN_WIDTH, BLUE});
+    const SurfacePen gridPen(dc, {PS_SOLID, GRID_PEN_WIDTH, BLACK});
 
     const FontHandle titleFont = page.printing ? printTitleFont : screenTitleFont;
     const FontHandle textFont = page.printing ? printTextFont : screenTextFont;
 
-    const Colour previousColour = dc.SetTextColour(BLUE);
-    DrawCenteredText(dc, {0, static_cast<int>(0.06 * H), W, static_cast<int>(0.04 * H)},
-                     PROGRAM_TITLE, titleFont);
-    dc.SetTextColour(previousColour);
+    DrawTitleBand(dc, {0, static_cast<int>(0.06 * H), W, static_cast<int>(0.04 * H)}, titleFont);
 
     DrawCenteredText(dc, {0, static_cast<int>(0.04 * H), W, 0}, ComposeDateAndGageLines(doc),
                      textFont);
@@ -150,18 +114,14 @@ void DrawPlotReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwD
         return dc.PointToLogical({column, 0}).x;
     };
 
-    PenHandle previousPen{};
-    bool first = true;
+    PenSelection pens(dc);
     for (std::size_t k = 0; k < 3; ++k) {
         const Plot& plot = plots[k];
         const double m = std::max(std::fabs(plot.max), std::fabs(plot.min));
-        const PenHandle before = dc.SelectPen(plot.pen);
-        if (first)
-            previousPen = before;
-        first = false;
+        pens.Select(plot.pen);
 
-        const int top = Trunc(halfHeight - plot.baseline);
-        const int bottom = Trunc(-halfHeight - plot.baseline);
+        const int top = TruncToInt(halfHeight - plot.baseline);
+        const int bottom = TruncToInt(-halfHeight - plot.baseline);
         if (n > 0) {
             const int left = sampleX(0);
             dc.MoveTo({left, CurveY(plot.table[0], m, halfHeight, plot.baseline)});
@@ -171,21 +131,10 @@ void DrawPlotReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwD
                 dc.LineTo({x, CurveY(plot.table[i], m, halfHeight, plot.baseline)});
                 right = x;
             }
-            dc.SelectPen(gridPen);
+            pens.Select(gridPen);
             DrawGrid(dc, {left, top}, {right, bottom});
         }
 
         DrawCenteredText(dc, {0, top + CAPTION_BAND, W, top}, captions[k], textFont);
     }
-
-    if (previousPen)
-        dc.SelectPen(previousPen);
-    dc.DeletePen(anglePen);
-    dc.DeletePen(spindlePen);
-    dc.DeletePen(partPen);
-    dc.DeletePen(gridPen);
-    dc.DeleteFont(screenTitleFont);
-    dc.DeleteFont(printTitleFont);
-    dc.DeleteFont(screenTextFont);
-    dc.DeleteFont(printTextFont);
 }

@@ -1,5 +1,7 @@
 #include "reports/ReportPage.h"
 
+#include "reports/SurfaceGuards.h"
+
 namespace {
 
 constexpr int TOP_MARGIN = 2500;  // 25 mm, logical units
@@ -7,10 +9,8 @@ constexpr int TOP_MARGIN = 2500;  // 25 mm, logical units
 void DrawTextBlock(DrawingSurface& dc, const LRect& rect, std::string_view text, FontHandle font,
                    unsigned flags)
 {
-    const FontHandle previous = dc.SelectFont(font);
+    const FontSelection selection(dc, font);
     dc.DrawText(text, rect, flags);
-    if (previous)
-        dc.SelectFont(previous);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "reports/TextReport.h"
 
-#include "reports/FormatText.h"
 #include "analysis/Constants.h"
 #include "analysis/QuorvelwDoc.h"
+#include "reports/FormatText.h"
+#include "reports/PagePieces.h"
+#include "reports/SurfaceGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,17 +85,6 @@ std::string UpperRightBlock(const CQuorvelwDoc& doc)
 
 }  // namespace
 
-std::string ComposeDateAndGageLines(const CQuorvelwDoc& doc)
-{
-    std::string out = "Data Collected on ";
-    out += doc.m_strDate;
-    out += "\nGage: ";
-    out += doc.m_strGageInfo;
-    out += ", Grating:";
-    out += doc.m_strGratingInfo;
-    return out;
-}
-
 TextReportAreas ComposeTextReport(const CQuorvelwDoc& doc)
 {
     TextReportAreas a;
@@ -120,9 +111,8 @@ void DrawTextReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwD
     const int titleWidth = static_cast<int>(titleHeight * (page.printing ? 0.56 : 0.6));
     const int bodyHeight = static_cast<int>(H * (page.printing ? 0.0125 : 0.0158));
     const int bodyWidth = static_cast<int>(bodyHeight * (page.printing ? 0.6 : 0.85));
-    const FontHandle titleFont = dc.CreateFont(ReportFont(titleHeight, titleWidth, FW_HEAVY));
-    const FontHandle bodyFont =
-        dc.CreateFont(ReportFont(bodyHeight, bodyWidth, page.printing ? FW_NORMAL : FW_HEAVY));
+    const SurfaceFont titleFont(dc, ReportFont(titleHeight, titleWidth, FW_HEAVY));
+    const SurfaceFont bodyFont(dc, ReportFont(bodyHeight, bodyWidth, page.printing ? FW_NORMAL : FW_HEAVY));
 
     const TextReportAreas text = ComposeTextReport(doc);
     const auto scaled = [](int length, double factor) { return static_cast<int>(length * factor); };
@@ -136,7 +126,4 @@ void DrawTextReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwD
                         text.lowerLeft, bodyFont);
     DrawLeftAlignedText(dc, {W / 2, scaled(H, -0.5), scaled(W, 0.97), scaled(H, -0.98)},
                         text.lowerRight, bodyFont);
-
-    dc.DeleteFont(bodyFont);
-    dc.DeleteFont(titleFont);
 }

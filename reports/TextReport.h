@@ -18,9 +18,7 @@ struct TextReportAreas {
     std::string lowerRight;  // spindle error orders 1..25
 };
 
+// The subtitle is the header lines every page has (ComposeDateAndGageLines).
 TextReportAreas ComposeTextReport(const CQuorvelwDoc& doc);
-
-// Also used by the plot report's header: "Data Collected on <date>\nGage: <gage>, Grating:<grating>".
-std::string ComposeDateAndGageLines(const CQuorvelwDoc& doc);
 
 void DrawTextReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& doc);

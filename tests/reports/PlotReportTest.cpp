@@ -1,4 +1,5 @@
 #include "reports/DeviceDescription.h"
+#include "reports/PagePieces.h"
 #include "reports/PlotReport.h"
 #include "tests/support/RecordingSurface.h"
 #include "tests/support/ReportDocuments.h"

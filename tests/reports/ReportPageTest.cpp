@@ -4,6 +4,7 @@
 #include "reports/Report.h"
 #include "tests/support/ReportDocuments.h"
 #include "reports/ReportPage.h"
+#include "reports/SurfaceGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,38 @@ TEST(RecordingSurface, ObjectsSelectBackAndCannotBeDeletedWhileSelected)
     EXPECT_EQ(dc.SelectedPen(), STOCK_PEN);
     EXPECT_EQ(dc.SetTextColour({0, 0, 255}), (Colour{0, 0, 0}));
     EXPECT_EQ(dc.SetTextColour({0, 0, 0}), (Colour{0, 0, 255}));
+}
+
+TEST(SurfaceGuards, SelectBackTheFirstPreviousThenReleaseTheirOwn)
+{
+    RecordingSurface dc(Display1920x1080());
+    const PenHandle outer = dc.CreatePen({PS_SOLID, 1, {0, 0, 0}});
+    dc.SelectPen(outer);
+    {
+        const SurfacePen red(dc, {PS_SOLID, 50, {255, 0, 0}});
+        const SurfacePen blue(dc, {PS_SOLID, 50, {0, 0, 255}});
+        const SurfaceFont font(dc, ReportFont(500, 300, FW_NORMAL));
+        PenSelection pens(dc);
+        pens.Select(red);
+        pens.Select(blue);
+        const FontSelection fonts(dc, font);
+        EXPECT_EQ(dc.SelectedPen(), blue.handle());
+        EXPECT_EQ(dc.SelectedFont(), font.handle());
+        EXPECT_EQ(dc.LivePens(), 4u);
+    }
+    // The pen selected before the first Select is back, and every object the guards made is gone.
+    EXPECT_EQ(dc.SelectedPen(), outer);
+    EXPECT_EQ(dc.SelectedFont(), STOCK_FONT);
+    EXPECT_EQ(dc.LivePens(), 2u);
+    EXPECT_EQ(dc.LiveFonts(), 1u);
+
+    // A selection that never selected, or whose first object the surface did not know, puts
+    // nothing back.
+    const auto selectsBefore = dc.CallsOf(SurfaceOp::SelectPen).size();
+    { const PenSelection none(dc); }
+    { const PenSelection unknown(dc, PenHandle{99}); }
+    EXPECT_EQ(dc.CallsOf(SurfaceOp::SelectPen).size(), selectsBefore + 1);
+    EXPECT_EQ(dc.SelectedPen(), outer);
 }
 
 TEST(Report, DrawsOnlyALoadedDocumentAndPicksTheKindByReportMode)

@@ -6,7 +6,7 @@
 #include "tests/support/RecordingSurface.h"
 #include "reports/SummaryReport.h"
 #include "analysis/SyntheticMeasurement.h"
-#include "reports/TextReport.h"
+#include "reports/PagePieces.h"
 #include "version/Version.h"
 
 #include <gtest/gtest.h>
