@@ -4,15 +4,14 @@
 #include "analysis/Quality.h"
 #include "analysis/QuorvelwDoc.h"
 #include "reports/FormatText.h"
-#include "reports/PlotReport.h"
-#include "reports/TextReport.h"
+#include "reports/PagePieces.h"
+#include "reports/SurfaceGuards.h"
 #include "version/Version.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <limits>
 
 namespace {
 
@@ -20,11 +19,6 @@ namespace {
 constexpr std::size_t LINE_WIDTH = 86;
 constexpr int SPACED_UP_TO_TRACES = 12;  // up to this many traces the body has room for blank lines
 constexpr std::size_t LARGEST_ORDERS = 5;
-
-constexpr Colour BLACK{0, 0, 0};
-constexpr Colour RED{255, 0, 0};
-constexpr Colour NAVY{0, 0, 128};
-constexpr Colour BLUE{0, 0, 255};
 
 std::string Arcsec(double rad) { return FormatText("%.3f arcsec (%.2f urad)", rad * ARCSEC_PER_RADIAN, rad * MICRO); }
 
@@ -56,14 +50,6 @@ void AppendWrapped(std::vector<std::string>& lines, const std::string& text, con
     }
     if (!line.empty())
         lines.push_back(line);
-}
-
-int Trunc(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 // Entries in columns as wide as the widest, as many to a line as LINE_WIDTH holds, each line
@@ -348,17 +334,15 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
     const int titleWidth = scaled(titleHeight, page.printing ? 0.56 : 0.6);
     const int bodyHeight = scaled(H, page.printing ? 0.0125 : 0.0158);
     const int bodyWidth = scaled(bodyHeight, 0.6);
-    const FontHandle titleFont = dc.CreateFont(ReportFont(titleHeight, titleWidth, FW_HEAVY));
-    const FontHandle bodyFont = dc.CreateFont(ReportFont(bodyHeight, bodyWidth, FW_NORMAL));
-    const PenHandle anglePen = dc.CreatePen({PS_SOLID, 50, RED});
-    const PenHandle bandPen = dc.CreatePen({PS_SOLID, 1, NAVY});
-    const PenHandle gridPen = dc.CreatePen({PS_SOLID, 1, BLACK});
+    const SurfaceFont titleFont(dc, ReportFont(titleHeight, titleWidth, FW_HEAVY));
+    const SurfaceFont bodyFont(dc, ReportFont(bodyHeight, bodyWidth, FW_NORMAL));
+    const SurfacePen anglePen(dc, {PS_SOLID, 50, PageColour::RED});
+    const SurfacePen bandPen(dc, {PS_SOLID, 1, PageColour::NAVY});
+    const SurfacePen gridPen(dc, {PS_SOLID, 1, PageColour::BLACK});
 
     const SummaryTexts text = ComposeSummary(doc);
-    const Colour previousColour = dc.SetTextColour(BLUE);
     // The title's band is as tall as its screen font, so that it clears the header lines.
-    DrawCenteredText(dc, {0, scaled(H, 0.06), W, scaled(H, 0.035)}, PROGRAM_TITLE, titleFont);
-    dc.SetTextColour(previousColour);
+    DrawTitleBand(dc, {0, scaled(H, 0.06), W, scaled(H, 0.035)}, titleFont);
     DrawCenteredText(dc, {0, scaled(H, 0.035), W, 0}, ComposeDateAndGageLines(doc), bodyFont);
     DrawCenteredText(dc, {0, scaled(H, -0.005), W, scaled(H, -0.035)}, text.heading, titleFont);
     DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.04), scaled(W, 0.97), scaled(H, -0.13)},
@@ -376,34 +360,30 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
     const double m = SummaryPlotScale(doc);
     const double mid = 0.5 * (boxTop + boxBottom);
     const double half = 0.5 * (boxTop - boxBottom);
-    const auto y = [&](double v) { return m == 0.0 ? Trunc(mid) : Trunc(mid + std::clamp(v / m, -1.0, 1.0) * half); };
+    const auto y = [&](double v) {
+        return m == 0.0 ? TruncToInt(mid) : TruncToInt(mid + std::clamp(v / m, -1.0, 1.0) * half);
+    };
     const auto x = [&](int i) { return left + static_cast<int>(static_cast<double>(i) * (right - left) / n); };
 
-    const PenHandle previousPen = dc.SelectPen(gridPen);
-    DrawGrid(dc, {left, boxTop}, {right, boxBottom});
-    if (n > 0) {
-        if (band) {
-            dc.SelectPen(bandPen);
-            for (const double sign : {1.0, -1.0}) {
-                dc.MoveTo({x(0), y(doc.m_angleErr[0] + sign * q.coverageFactor * q.angleU[0])});
-                for (int i = 1; i < n; ++i)
-                    dc.LineTo({x(i), y(doc.m_angleErr[i] + sign * q.coverageFactor * q.angleU[i])});
+    {
+        PenSelection pens(dc, gridPen);
+        DrawGrid(dc, {left, boxTop}, {right, boxBottom});
+        if (n > 0) {
+            if (band) {
+                pens.Select(bandPen);
+                for (const double sign : {1.0, -1.0}) {
+                    dc.MoveTo({x(0), y(doc.m_angleErr[0] + sign * q.coverageFactor * q.angleU[0])});
+                    for (int i = 1; i < n; ++i)
+                        dc.LineTo({x(i), y(doc.m_angleErr[i] + sign * q.coverageFactor * q.angleU[i])});
+                }
             }
+            pens.Select(anglePen);
+            dc.MoveTo({x(0), y(doc.m_angleErr[0])});
+            for (int i = 1; i < n; ++i)
+                dc.LineTo({x(i), y(doc.m_angleErr[i])});
         }
-        dc.SelectPen(anglePen);
-        dc.MoveTo({x(0), y(doc.m_angleErr[0])});
-        for (int i = 1; i < n; ++i)
-            dc.LineTo({x(i), y(doc.m_angleErr[i])});
     }
-    if (previousPen)
-        dc.SelectPen(previousPen);
 
     DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.37), scaled(W, 0.97), scaled(H, -0.98)},
                         Joined(text.body), bodyFont);
-
-    dc.DeletePen(anglePen);
-    dc.DeletePen(bandPen);
-    dc.DeletePen(gridPen);
-    dc.DeleteFont(bodyFont);
-    dc.DeleteFont(titleFont);
 }
