@@ -6,11 +6,13 @@
 #include "reports/TextReport.h"
 #include "analysis/Quality.h"
 #include "reports/SummaryReport.h"
+#include "reports/TwoMeasurementReport.h"
 
 #include "analysis/Constants.h"
 
 #include <array>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -19,75 +21,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-class ObjectWriter {
-public:
-    explicit ObjectWriter(std::string& out, int indent) : m_out(out), m_indent(indent) { m_out += '{'; }
-
-    void Key(const char* name)
-    {
-        m_out += m_first ? "\n" : ",\n";
-        m_first = false;
-        m_out.append(m_indent + 2, ' ');
-        AppendJsonString(m_out, name);
-        m_out += ": ";
-    }
-    void String(const char* name, const std::string& value)
-    {
-        Key(name);
-        AppendJsonString(m_out, value);
-    }
-    void Integer(const char* name, std::int32_t value)
-    {
-        Key(name);
-        m_out += std::to_string(value);
-    }
-    void Number(const char* name, double value)
-    {
-        Key(name);
-        AppendJsonNumber(m_out, value);
-    }
-    void Numbers(const char* name, const double* values, int count)
-    {
-        Key(name);
-        m_out += '[';
-        for (int i = 0; i < count; ++i) {
-            if (i > 0)
-                m_out += ", ";
-            AppendJsonNumber(m_out, values[i]);
-        }
-        m_out += ']';
-    }
-    void Integers(const char* name, const std::vector<int>& values)
-    {
-        Key(name);
-        m_out += '[';
-        for (std::size_t i = 0; i < values.size(); ++i)
-            m_out += (i > 0 ? ", " : "") + std::to_string(values[i]);
-        m_out += ']';
-    }
-    void Strings(const char* name, const std::vector<std::string>& values)
-    {
-        Key(name);
-        m_out += '[';
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                m_out += ", ";
-            AppendJsonString(m_out, values[i]);
-        }
-        m_out += ']';
-    }
-    void Close()
-    {
-        m_out += '\n';
-        m_out.append(m_indent, ' ');
-        m_out += '}';
-    }
-
-private:
-    std::string& m_out;
-    int m_indent;
-    bool m_first = true;
-};
 
 }  // namespace
 
@@ -193,6 +126,11 @@ std::string MeasurementJson(const CQuorvelwDoc& doc)
             warnings.push_back(QualityWarningText(w, doc));
         r.Strings("warnings", warnings);
         r.Close();
+    }
+    // With a tolerance the operator gave: the conformity of this angle error.
+    if (!std::isnan(doc.m_angleTolerance)) {
+        o.Key("conformity");
+        AppendConformityJson(out, 2, DecideConformity(doc, doc.m_angleTolerance));
     }
     o.Close();
     out += '\n';

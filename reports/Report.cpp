@@ -4,6 +4,7 @@
 #include "analysis/QuorvelwDoc.h"
 #include "reports/TextReport.h"
 #include "reports/SummaryReport.h"
+#include "reports/TwoMeasurementReport.h"
 
 ReportKind ReportKindOf(const CQuorvelwDoc& doc)
 {
@@ -24,6 +25,11 @@ void DrawReport(DrawingSurface& dc, const ReportView& view, const CQuorvelwDoc& 
     case ReportKind::Plot:
         DrawPlotReport(dc, view, doc);
         break;
+    case ReportKind::Combined:
+    case ReportKind::Compared:
+        if (doc.m_twoMeasurementPage && doc.m_twoMeasurementPage->compare == (kind == ReportKind::Compared))
+            DrawTwoMeasurementPage(dc, view, *doc.m_twoMeasurementPage);
+        break;
     }
 }
 
@@ -34,6 +40,10 @@ const char* ReportName(ReportKind kind)
         return "Text Report";
     case ReportKind::Summary:
         return "Calibration Summary";
+    case ReportKind::Combined:
+        return "Combined Measurements";
+    case ReportKind::Compared:
+        return "Comparison with the Reference";
     case ReportKind::Plot:
         break;
     }

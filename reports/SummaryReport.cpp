@@ -6,6 +6,7 @@
 #include "reports/FormatText.h"
 #include "reports/PagePieces.h"
 #include "reports/SurfaceGuards.h"
+#include "reports/TwoMeasurementReport.h"
 #include "version/Version.h"
 
 #include <algorithm>
@@ -191,6 +192,12 @@ SummaryTexts ComposeSummary(const CQuorvelwDoc& doc)
         if (nt <= SPACED_UP_TO_TRACES && !b.empty() && !b.back().empty())
             b.push_back("");
     };
+    // Conformity with the operator's tolerance, when one is set.
+    if (!std::isnan(doc.m_angleTolerance)) {
+        for (const std::string& line : ConformityLines(DecideConformity(doc, doc.m_angleTolerance)))
+            AppendWrapped(b, line, "    ");
+        gap();
+    }
     if (!figures) {
         b.push_back("The quality figures could not be computed for this measurement.");
     } else {

@@ -89,6 +89,28 @@ const char* ApplyOutput(ToolArguments& a, const std::string& v)
     return nullptr;
 }
 
+const char* ApplyTolerance(ToolArguments& a, const std::string& v)
+{
+    double t = 0.0;
+    if (!ParseNoise(v, t) || !(t > 0.0))
+        return "a number of arcseconds above 0 is needed";
+    a.toleranceArcsec = t;
+    return nullptr;
+}
+
+const OptionSpec TOLERANCE_OPTION = {
+    "--tolerance", "ARCSEC",
+    "the tolerance on the angle error, +- arcsec: states conformity by guarded acceptance (guard band U)",
+    ApplyTolerance};
+
+const char* ApplyFileTo(std::string& field, const std::string& v)
+{
+    if (v.empty())
+        return "a file name is needed";
+    field = v;
+    return nullptr;
+}
+
 const OptionSpec INPUT_OPTIONS[] = {
     {"--traces", "T", "raw traces: the number of traces, 1 to 36 (default 8)",
      [](ToolArguments& a, const std::string& v) -> const char* {
@@ -154,12 +176,38 @@ const OptionSpec REPORT_OPTIONS[] = {
              return "portrait or landscape is needed";
          return nullptr;
      }},
+    TOLERANCE_OPTION,
 };
 
 const OptionSpec ANALYZE_OPTIONS[] = {
     {"--json", "FILE|-", "write one JSON object to FILE (\"-\": standard output) instead of the text report",
      ApplyOutput},
+    TOLERANCE_OPTION,
 };
+
+// combine and compare: what they write, each optional; without any, the listing.
+const OptionSpec TWO_JSON = {"--json", "FILE|-", "write one JSON object to FILE (\"-\": standard output)",
+                             [](ToolArguments& a, const std::string& v) { return ApplyFileTo(a.jsonOut, v); }};
+const OptionSpec TWO_CSV = {"--csv", "OUT.csv", "write the result per sample as CSV",
+                            [](ToolArguments& a, const std::string& v) { return ApplyFileTo(a.csvOut, v); }};
+const OptionSpec TWO_PDF = {"--pdf", "OUT.pdf", "write the page as PDF (A4 portrait, 5 mm margins)",
+                            [](ToolArguments& a, const std::string& v) { return ApplyFileTo(a.pdfOut, v); }};
+
+const OptionSpec COMBINE_OPTIONS[] = {
+    TWO_JSON,
+    TWO_CSV,
+    TWO_PDF,
+    {"-o", "OUT", "the combined compensation file to write (refused when A and B disagree)",
+     [](ToolArguments& a, const std::string& v) { return ApplyFileTo(a.compensationOut, v); }},
+    {"--points", "N", "the samples of the combined angle error, 61 to 7200 (default: A's)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseInt(v, a.combinePoints) && a.combinePoints >= 61 && a.combinePoints <= 7200
+                    ? nullptr
+                    : "a whole number from 61 to 7200 is needed";
+     }},
+    TOLERANCE_OPTION,
+};
+const OptionSpec COMPARE_OPTIONS[] = {TWO_JSON, TWO_CSV, TWO_PDF, TOLERANCE_OPTION};
 const OptionSpec COMPENSATE_OPTIONS[] = {{"-o", "OUT", "the compensation file to write", ApplyOutput}};
 const OptionSpec SAVE_OPTIONS[] = {{"-o", "DOC.qvl", "the document file to write", ApplyOutput}};
 const OptionSpec EXPORT_OPTIONS[] = {{"--csv", "OUT.csv", "the CSV file to write", ApplyOutput}};
@@ -260,6 +308,7 @@ struct SubcommandSpec {
     OptionList options;
     const char* required;  // the option that must be given, or null
     bool input;            // takes INPUT and the input options
+    bool twoDocuments = false;  // takes two documents, A.qvl B.qvl, and no input options
 };
 
 const SubcommandSpec SUBCOMMANDS[] = {
@@ -313,6 +362,38 @@ const SubcommandSpec SUBCOMMANDS[] = {
      "put in, so that `quorvel analyze DIR/ang000.dat --traces T --unit U` can be seen to give\n"
      "them back.\n",
      List(SYNTH_OPTIONS), "--out", false},
+    {Subcommand::Combine,
+     "combine A.qvl B.qvl [--json FILE|-] [--csv OUT.csv] [--pdf OUT.pdf] [-o OUT]\n"
+     "              [--points N] [--tolerance ARCSEC]",
+     "combine two measurements of one grating order by order",
+     "Combines two measurements of the same grating on the same spindle, A with T_A set-ups and\n"
+     "B with T_B (documents; quorvel save makes one from raw traces). Per order 1 to 30 of the\n"
+     "angle error: where A is blind (T_A divides the order) B's coefficients, where B is blind\n"
+     "A's, where both see the inverse-variance weighted mean; blind in both stays blind. The\n"
+     "orders both see are checked for agreement: E_n = |a - b| / sqrt(U_a^2 + U_b^2) with k = 2,\n"
+     "and a chi-square over their coefficients against its 99 % point; a disagreement is warned\n"
+     "about, naming the orders, and no combined compensation file is written. Prints the\n"
+     "listing (both measurements, the table per order, warnings) unless a file is asked for;\n"
+     "--pdf writes the page as printed (the result within its expanded uncertainty, the table\n"
+     "per order).\n"
+     "JSON: angleErr, angleU and angleExpandedU per sample (rad), coverageFactor, orders (order,\n"
+     "source A|B|both|blind, cosA, sinA, uCosA, uSinA, cosB, sinB, uCosB, uSinB, cos, sin, uCos,\n"
+     "uSin, En; null where blind), consistent, chi2, dof, warnings, notes; with --tolerance a\n"
+     "conformity object.\n",
+     List(COMBINE_OPTIONS), nullptr, false, true},
+    {Subcommand::Compare,
+     "compare REF.qvl NEW.qvl [--json FILE|-] [--csv OUT.csv] [--pdf OUT.pdf]\n"
+     "              [--tolerance ARCSEC]",
+     "compare a calibration with its reference",
+     "Compares a new calibration of a grating with a reference calibration (documents): the\n"
+     "difference NEW - REF per sample over the orders both see, with its standard uncertainty\n"
+     "sqrt(u_REF^2 + u_NEW^2), E_n per sample and per order (k = 2), and the verdict\n"
+     "\"consistent with the reference\" or \"differs from the reference at orders ..., by up to\n"
+     "... arcsec (E_n = ...)\". Prints the listing unless a file is asked for; --pdf writes the\n"
+     "page as printed. JSON: difference, differenceU and differenceEn per sample (rad), orders,\n"
+     "maxEn, consistent, verdict, warnings; with --tolerance the conformity of the new\n"
+     "calibration.\n",
+     List(COMPARE_OPTIONS), nullptr, false, true},
 };
 
 const char* const INPUT_GROUP = "Input options (what the Load Raw Data and gage dialogs would be given)";
@@ -338,6 +419,8 @@ std::string GeneralHelp()
     for (const SubcommandSpec& s : SUBCOMMANDS) {
         // The subcommand, INPUT and its output option: required, or else in brackets.
         std::string usage = std::string(SubcommandName(s.command)) + (s.input ? " INPUT" : "");
+        if (s.twoDocuments)
+            usage += s.command == Subcommand::Compare ? " REF.qvl NEW.qvl" : " A.qvl B.qvl";
         const OptionSpec& out = *s.options.begin;
         const std::string outText = std::string(out.name) + " " + out.placeholder;
         usage += s.required ? " " + outText : " [" + outText + "]";
@@ -502,6 +585,19 @@ std::string ParseSubcommandArguments(const SubcommandSpec& spec, const std::vect
     }
 
     // What is missing or contradictory once every argument was read.
+    if (spec.twoDocuments) {
+        if (positional.size() < 2)
+            return "two document files are required";
+        if (positional.size() > 2)
+            return "only two document files can be given, not also '" + positional[2] + "'";
+        for (const std::string& p : positional) {
+            if (!IsDocumentInput(p))
+                return "'" + p + "' is not a document file (.qvl); quorvel save makes one from raw traces";
+        }
+        a.input = positional[0];
+        a.second = positional[1];
+        return {};
+    }
     if (!spec.input) {
         if (!positional.empty())
             return "unexpected argument '" + positional.front() + "'";
@@ -550,6 +646,10 @@ const char* SubcommandName(Subcommand command)
         return "export";
     case Subcommand::Synth:
         return "synth";
+    case Subcommand::Combine:
+        return "combine";
+    case Subcommand::Compare:
+        return "compare";
     case Subcommand::None:
         break;
     }

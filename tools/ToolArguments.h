@@ -4,10 +4,11 @@
 #include "document/Operator.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
-enum class Subcommand { None, Analyze, Report, Compensate, Save, Export, Synth };
+enum class Subcommand { None, Analyze, Report, Compensate, Save, Export, Synth, Combine, Compare };
 
 enum class PdfPages { Plot, Text, Summary, Both, All };
 enum class PdfPaper { A4, Letter };
@@ -30,6 +31,15 @@ struct ToolArguments {
     // The file each subcommand writes: --json (analyze; "-" is standard output), --pdf,
     // -o (compensate, save), --csv (export). Empty: none given.
     std::string output;
+
+    // combine, compare: the second document (INPUT is the first: A, or the reference), and the
+    // files they write, each optional: --json ("-" is standard output), --csv, --pdf, and for
+    // combine -o, the combined compensation file.
+    std::string second;
+    std::string jsonOut, csvOut, pdfOut, compensationOut;
+    std::int32_t combinePoints = 0;  // combine --points: the N of the combined curve; 0: A's
+    // --tolerance (analyze, report, combine, compare): +- arcsec on the angle error; NaN: none.
+    double toleranceArcsec = std::numeric_limits<double>::quiet_NaN();
 
     PdfPages pages = PdfPages::Plot;
     PdfPaper paper = PdfPaper::A4;
