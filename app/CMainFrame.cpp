@@ -5,6 +5,7 @@
 #include "app/CommandTable.h"
 #include "document/DocumentCommands.h"
 #include "document/MeasurementDocument.h"
+#include "reports/Report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,7 +213,23 @@ void CMainFrame::UpdateKeyIndicators(const QKeyEvent& event)
 void CMainFrame::RefreshState()
 {
     MeasurementDocument& doc = m_app.Doc();
-    setWindowTitle(QString::fromStdString(doc.GetTitle()) + QStringLiteral(" - ") + QString::fromUtf8(APP_TITLE));
+    // The two-measurement page names itself in the title and the status bar.
+    const ReportKind shown = m_view->ShownReport();
+    const bool two = shown == ReportKind::Combined || shown == ReportKind::Compared;
+    setWindowTitle(QString::fromStdString(doc.GetTitle()) + QStringLiteral(" - ") +
+                   (two ? QString::fromUtf8(ReportName(shown)) + QStringLiteral(" - ") : QString()) +
+                   QString::fromUtf8(APP_TITLE));
+    if (two) {
+        const TwoMeasurementPage& page = *doc.m_twoMeasurementPage;
+        m_prompt->setText(QString::fromUtf8(ReportName(shown)) + QStringLiteral(": ") +
+                          QString::fromStdString(page.a.file) + (page.compare ? QStringLiteral(" and ") : QStringLiteral(" with ")) +
+                          QString::fromStdString(page.b.file));
+    } else {
+        m_prompt->setText(QStringLiteral("Ready"));
+    }
+    Action(ID_FILE_COMBINE)->setEnabled(doc.m_bDataLoaded != 0);
+    Action(ID_FILE_COMPARE)->setEnabled(doc.m_bDataLoaded != 0);
+    Action(ID_CREATE_COMBINED_COMPENSATION)->setEnabled(shown == ReportKind::Combined);
     const ReportCommandState report = OnUpdateReport(doc);
     QAction* reportAction = Action(ID_REPORT);
     reportAction->setEnabled(report.enabled);

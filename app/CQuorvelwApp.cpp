@@ -8,6 +8,10 @@
 #include "document/DocumentFramework.h"
 #include "document/MeasurementDocument.h"
 #include "formats/AtomicFile.h"
+#include "formats/TraceFile.h"
+#include "analysis/Constants.h"
+#include "analysis/TwoMeasurements.h"
+#include "reports/TwoMeasurementReport.h"
 #include "reports/CsvExport.h"
 #include "reports/JsonReport.h"
 #include "reports/Report.h"
@@ -24,6 +28,9 @@
 #include <QToolBar>
 #include <QStatusBar>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 QSettings AppSettings()
@@ -34,6 +41,7 @@ QSettings AppSettings()
 const QString WINDOW_GEOMETRY = QStringLiteral("Settings/WindowGeometry");
 const QString PREVIEW_GEOMETRY = QStringLiteral("Settings/PreviewGeometry");
 const QString FIT_PAGE = QStringLiteral("Settings/FitPageToWindow");
+const QString TOLERANCE = QStringLiteral("Settings/Tolerance");  // arcsec as typed; empty: none
 
 }  // namespace
 
@@ -54,6 +62,7 @@ bool CQuorvelwApp::InitInstance(const StartCommand& start)
     LoadSettings();
     m_view = new CQuorvelwView(*m_doc);
     m_view->SetFitToWindow(AppSettings().value(FIT_PAGE, false).toBool());
+    ApplyTolerance(AppSettings().value(TOLERANCE, QString()).toString());
     m_frame = new CMainFrame(*this, m_view);
     m_operator.SetParent(m_frame);
     m_doc->SetViewUpdater([this] {
@@ -138,6 +147,8 @@ void CQuorvelwApp::AfterCommand()
 
 void CQuorvelwApp::OnFileNew()
 {
+    // A new load or open leaves the two-measurement page, whatever comes of it.
+    m_doc->m_twoMeasurementPage.reset();
     if (::OnFileNew(*m_doc, m_operator))
         m_view->OnInitialUpdate();
     AfterCommand();
@@ -145,6 +156,7 @@ void CQuorvelwApp::OnFileNew()
 
 void CQuorvelwApp::OnFileOpen()
 {
+    m_doc->m_twoMeasurementPage.reset();
     if (::OnFileOpen(*m_doc, m_operator)) {
         AddToRecentFileList(m_doc->GetPathName());
         m_view->OnInitialUpdate();
@@ -161,6 +173,7 @@ void CQuorvelwApp::OnOpenRecentFile(int index)
         AfterCommand();
         return;
     }
+    m_doc->m_twoMeasurementPage.reset();
     if (OnOpenDocument(*m_doc, m_operator, path.toStdString())) {
         AddToRecentFileList(m_doc->GetPathName());
         m_view->OnInitialUpdate();
@@ -363,6 +376,109 @@ void CQuorvelwApp::OnCalibrationSummary()
 {
     if (m_doc->m_bDataLoaded)
         m_view->ShowSummary(true);
+    AfterCommand();
+}
+
+void CQuorvelwApp::OnFileCombine()
+{
+    TakeTogether(false);
+}
+
+void CQuorvelwApp::OnFileCompare()
+{
+    TakeTogether(true);
+}
+
+void CQuorvelwApp::TakeTogether(bool compare)
+{
+    if (!m_doc->m_bDataLoaded) {
+        m_operator.ShowMessage("No measurement is loaded.");
+        AfterCommand();
+        return;
+    }
+    std::string path;
+    if (!m_operator.AskOpenFileName(FileKind::Document, path)) {
+        AfterCommand();
+        return;
+    }
+    // The second measurement opened as Open would, beside this one; it says why when it cannot.
+    const auto second = std::make_unique<MeasurementDocument>();
+    if (!OnOpenDocument(*second, m_operator, path)) {
+        AfterCommand();
+        return;
+    }
+    const auto page = std::make_shared<TwoMeasurementPage>();
+    page->compare = compare;
+    page->a = IdentifyMeasurement(*m_doc, m_doc->GetPathName().empty() ? m_doc->GetTitle() : m_doc->GetPathName());
+    page->b = IdentifyMeasurement(*second, path);
+    page->tolerance = m_doc->m_angleTolerance;
+    const TwoMeasurementStatus status = compare ? CompareMeasurements(*m_doc, *second, page->compared)
+                                                : CombineMeasurements(*m_doc, *second, 0, page->combined);
+    if (!status.ok) {
+        m_operator.ShowMessage(TwoMeasurementRefusal(compare ? "compare" : "combine", status, page->a, page->b));
+        AfterCommand();
+        return;
+    }
+    m_doc->m_twoMeasurementPage = page;
+    m_view->ShowTwoMeasurements(true);
+    AfterCommand();
+    // Never taken together silently across a disagreement.
+    const std::vector<std::string> warnings = compare ? ComparedWarnings(page->compared) : CombinedWarnings(page->combined);
+    if (!(compare ? page->compared.agreement : page->combined.agreement).consistent) {
+        std::string text;
+        for (const std::string& w : warnings)
+            text += (text.empty() ? "" : "\n\n") + w;
+        m_operator.ShowMessage(text);
+    }
+}
+
+void CQuorvelwApp::OnCreateCombinedCompensation()
+{
+    const std::shared_ptr<const TwoMeasurementPage> page = m_doc->m_twoMeasurementPage;
+    if (!m_doc->m_bDataLoaded || !page || page->compare) {
+        m_operator.ShowMessage("No combined measurement is shown. Combined Quorvel file not created!");
+    } else if (!page->combined.agreement.consistent) {
+        m_operator.ShowMessage("A and B disagree. Combined Quorvel file not created!");
+    } else {
+        std::string path;
+        if (m_operator.AskCombinedCompensationFileName(path)) {
+            const CombinedResult& r = page->combined;
+            m_operator.ShowMessage(WriteTraceFile(path, r.angleErr.data(), r.points, -1).ok()
+                                       ? "Combined Quorvel file successfully created!"
+                                       : "Can't open file to write. Quorvel file not created!");
+        }
+    }
+    AfterCommand();
+}
+
+void CQuorvelwApp::ApplyTolerance(const QString& arcsec)
+{
+    bool ok = false;
+    const double value = arcsec.toDouble(&ok);  // the C locale's decimal point, whatever the user's
+    m_doc->m_angleTolerance =
+        ok && std::isfinite(value) && value > 0.0 ? value / ARCSEC_PER_RADIAN : std::numeric_limits<double>::quiet_NaN();
+    if (const std::shared_ptr<const TwoMeasurementPage> shown = m_doc->m_twoMeasurementPage) {
+        auto page = std::make_shared<TwoMeasurementPage>(*shown);
+        page->tolerance = m_doc->m_angleTolerance;
+        m_doc->m_twoMeasurementPage = page;
+    }
+}
+
+void CQuorvelwApp::OnSettingsTolerance()
+{
+    const QString current = AppSettings().value(TOLERANCE, QString()).toString();
+    QString typed;
+    if (m_operator.AskTolerance(current, typed)) {
+        bool ok = false;
+        const double value = typed.toDouble(&ok);
+        if (!typed.isEmpty() && !(ok && std::isfinite(value) && value > 0.0)) {
+            m_operator.ShowMessage("The tolerance must be a number of arcseconds above 0, or empty for none.");
+        } else {
+            AppSettings().setValue(TOLERANCE, typed);
+            ApplyTolerance(typed);
+            m_view->viewport()->update();
+        }
+    }
     AfterCommand();
 }
 

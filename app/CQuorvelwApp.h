@@ -62,6 +62,10 @@ public:
     void OnCreateCompensation();
     void OnReport();
     void OnCalibrationSummary();
+    void OnFileCombine();
+    void OnFileCompare();
+    void OnCreateCombinedCompensation();
+    void OnSettingsTolerance();
     void OnAppAbout();
     void OnNextPane() {}
     void OnOpenRecentFile(int index);
@@ -80,6 +84,10 @@ private:
     void LoadSettings();
     void SaveRecentFiles() const;
     void AfterCommand();
+    // Combine With and Compare With: the second document, then the page of the two.
+    void TakeTogether(bool compare);
+    // The tolerance of the settings (arcsec; empty: none) into the document.
+    void ApplyTolerance(const QString& arcsec);
 
     std::unique_ptr<MeasurementDocument> m_doc;
     QtOperator m_operator;

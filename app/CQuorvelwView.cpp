@@ -42,6 +42,7 @@ int CQuorvelwView::PageWidthPixels() const
 void CQuorvelwView::OnInitialUpdate()
 {
     m_showSummary = false;
+    m_showTwo = false;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     UpdateScrollRange();
@@ -116,10 +117,20 @@ void CQuorvelwView::paintEvent(QPaintEvent*)
 void CQuorvelwView::ShowSummary(bool on)
 {
     m_showSummary = on;
+    m_showTwo = false;
+    viewport()->update();
+}
+
+void CQuorvelwView::ShowTwoMeasurements(bool on)
+{
+    m_showTwo = on;
+    m_showSummary = false;
     viewport()->update();
 }
 
 ReportKind CQuorvelwView::ShownReport() const
 {
+    if (m_showTwo && m_doc.m_twoMeasurementPage)
+        return m_doc.m_twoMeasurementPage->compare ? ReportKind::Compared : ReportKind::Combined;
     return m_showSummary ? ReportKind::Summary : ReportKindOf(m_doc);
 }

@@ -36,6 +36,8 @@ public:
     // command or a new measurement brings that report back.
     void ShowSummary(bool on);
     bool ShowsSummary() const { return m_showSummary; }
+    // The page of the document's two measurements (combined or compared), while it holds one.
+    void ShowTwoMeasurements(bool on);
     // What the window shows, and so what print, preview and PDF export put on paper.
     ReportKind ShownReport() const;
 
@@ -47,6 +49,7 @@ private:
     void UpdateScrollRange();
     const CQuorvelwDoc& m_doc;
     bool m_showSummary = false;
+    bool m_showTwo = false;
     bool m_fitToWindow = false;
     double m_scale = 1.0;
 };

@@ -10,6 +10,10 @@ enum CommandId : int {
     ID_FILE_EXPORT_DATA = 32775, // ours: the numbers behind the reports, as CSV or JSON
     ID_CALIBRATION_SUMMARY = 32776,  // ours: the page of how far the calibration can be trusted
     ID_VIEW_FIT_PAGE = 32777,    // ours: the whole page in a window narrower than the display
+    ID_FILE_COMBINE = 32778,     // ours: two measurements of one grating combined order by order
+    ID_FILE_COMPARE = 32779,     // ours: a calibration compared with its reference
+    ID_CREATE_COMBINED_COMPENSATION = 32780,  // ours: the compensation file of the combination
+    ID_SETTINGS_TOLERANCE = 32781,  // ours: the tolerance the summary states conformity with
     ID_FILE_NEW = 57600,         // "Load Raw Data"
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,

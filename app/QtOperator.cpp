@@ -5,6 +5,7 @@
 #include "app/DialogTemplate.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -50,9 +51,9 @@ DialogResult QtOperator::RunGageInfoDialog(GageInfoValues& values)
 }
 
 bool QtOperator::AskFileName(bool save, const QString& filter, const QString& suffix, const std::string& proposed,
-                             std::string& path)
+                             std::string& path, const QString& title)
 {
-    QFileDialog dlg(m_parent, QString(), QString::fromStdString(proposed), filter);
+    QFileDialog dlg(m_parent, title, QString::fromStdString(proposed), filter);
     dlg.setOptions(kFileDialogOptions);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -73,6 +74,23 @@ bool QtOperator::AskSaveFileName(FileKind kind, const std::string& proposed, std
 bool QtOperator::AskPdfFileName(std::string& path)
 {
     return AskFileName(true, QStringLiteral("PDF Files (*.pdf)"), QStringLiteral("pdf"), std::string(), path);
+}
+
+bool QtOperator::AskCombinedCompensationFileName(std::string& path)
+{
+    return AskFileName(true, QString(), QString(), std::string(), path, QStringLiteral("Create Combined Quorvel"));
+}
+
+bool QtOperator::AskTolerance(const QString& current, QString& typed)
+{
+    QInputDialog dlg(m_parent);
+    dlg.setWindowTitle(QStringLiteral("Tolerance"));
+    dlg.setLabelText(QStringLiteral("Tolerance on the angle error, +- arcsec (empty: no conformity statement):"));
+    dlg.setTextValue(current);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    typed = dlg.textValue().trimmed();
+    return true;
 }
 
 bool QtOperator::AskDataFileName(std::string& path, DataFileType& type)

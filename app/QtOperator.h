@@ -28,10 +28,18 @@ public:
     enum class DataFileType { Csv, Json };
     bool AskDataFileName(std::string& path, DataFileType& type);
 
+    // "Create Combined Quorvel": the compensation file of two measurements combined, in a
+    // dialog titled so.
+    bool AskCombinedCompensationFileName(std::string& path);
+
+    // Settings > "Tolerance...": the tolerance in arcsec as typed (empty: none); false when
+    // cancelled.
+    bool AskTolerance(const QString& current, QString& typed);
+
 private:
     // Qt's file dialog, to write (save) or to read an existing file; false when cancelled.
     bool AskFileName(bool save, const QString& filter, const QString& suffix, const std::string& proposed,
-                     std::string& path);
+                     std::string& path, const QString& title = QString());
 
     QWidget* m_parent;
 };
