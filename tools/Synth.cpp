@@ -173,6 +173,9 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
         model.angle.push_back({37, args.above30 / ARCSEC_PER_RADIAN, 0.3});
         model.angle.push_back({53, args.above30 / ARCSEC_PER_RADIAN * 2.0 / 3.0, -0.8});
     }
+    // The grating's error at theta is the unturned one's at theta + turn.
+    for (Harmonic& h : model.angle)
+        h.phase += h.order * args.gratingTurn * TWO_PI / 360.0;
     if (args.noisyTrace > args.synthTraces) {
         result.messages.push_back("Can't make trace " + std::to_string(args.noisyTrace) + " noisy: there are " +
                                   std::to_string(args.synthTraces) + " traces");

@@ -60,6 +60,21 @@ bool ParseNoise(const std::string& text, double& value)
     return true;
 }
 
+// A finite number of either sign, read with a decimal point whatever the locale.
+bool ParseSigned(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const char* last = text.data() + text.size();
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || end != last || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
 bool ParseUnit(const std::string& text, std::int32_t& unit)
 {
     if (text == "inch")
@@ -279,6 +294,11 @@ const OptionSpec SYNTH_OPTIONS[] = {
      [](ToolArguments& a, const std::string& v) -> const char* {
          return ParseNoise(v, a.above30) ? nullptr : "a number of arcseconds, 0 or more, is needed";
      }},
+    {"--grating-turn", "DEGREES",
+     "the grating turned on the spindle by this many degrees: its angle error moves with it (default 0)",
+     [](ToolArguments& a, const std::string& v) -> const char* {
+         return ParseSigned(v, a.gratingTurn) ? nullptr : "a number of degrees is needed";
+     }},
     {"--truth", "FILE.json",
      "also write the error curves put in, per sample, as JSON: angleErr (rad), partErr and spindleErr (inch)",
      [](ToolArguments& a, const std::string& v) -> const char* {
@@ -352,7 +372,8 @@ const SubcommandSpec SUBCOMMANDS[] = {
     {Subcommand::Synth,
      "synth --out DIR [--points N] [--traces T] [--unit inch|mm] [--seed S] [--noise SIGMA]\n"
      "              [--turn exact|samples|names] [--drift SIGMA] [--flicker SIGMA] [--wobble SIGMA]\n"
-     "              [--indexing ARCSEC] [--noisy-trace K] [--above30 ARCSEC] [--truth FILE.json]",
+     "              [--indexing ARCSEC] [--noisy-trace K] [--above30 ARCSEC] [--grating-turn DEGREES]\n"
+     "              [--truth FILE.json]",
      "write a synthetic raw trace set",
      "Writes a raw trace set that follows the measurement model of the error separation:\n"
      "eccentricity turning with the part, a part form error, a spindle error and a grating\n"

@@ -60,6 +60,7 @@ struct ToolArguments {
     double indexing = 0.0;    // arcsec, RMS of a random turn error per set-up
     std::int32_t noisyTrace = 0;  // 1..T: this trace ten times noisier; 0: none
     double above30 = 0.0;     // arcsec, amplitude of the angle error's content above order 30
+    double gratingTurn = 0.0;  // degrees the grating is turned on the spindle (its error moves with it)
     std::string truthFile;    // where to write the error curves put in, as JSON; empty: nowhere
 };
 

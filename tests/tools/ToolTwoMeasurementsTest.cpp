@@ -272,3 +272,21 @@ TEST_F(TwoMeasurementsToolTest, RefusesWhatCannotBeTakenTogether)
     for (const char* name : {"c.json", "c.dat", "c.csv"})
         EXPECT_FALSE(std::filesystem::exists(work / name)) << name;
 }
+
+// synth --grating-turn: the grating's error moves with it, so the truth at one sample is the
+// unturned truth 90 samples (degrees) further on.
+TEST_F(TwoMeasurementsToolTest, SynthTurnsTheGrating)
+{
+    for (const char* turn : {"0", "90"}) {
+        const ToolRun run = Run({"synth", "--out", std::string("set") + turn, "--points", "360", "--grating-turn", turn,
+                                 "--truth", std::string("truth") + turn + ".json"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const QJsonArray plain = Json(ReadFileBytes(work / "truth0.json"))["angleErr"].toArray();
+    const QJsonArray turned = Json(ReadFileBytes(work / "truth90.json"))["angleErr"].toArray();
+    ASSERT_EQ(plain.size(), 360);
+    ASSERT_EQ(turned.size(), 360);
+    for (int j = 0; j < 360; ++j)
+        EXPECT_NEAR(turned[j].toDouble(), plain[(j + 90) % 360].toDouble(), 1e-12) << j;
+    EXPECT_EQ(Run({"synth", "--out", "x", "--grating-turn", "a"}).status, 2);
+}
