@@ -228,6 +228,28 @@ TEST(TwoMeasurementsTest, CompareFindsRealChangesOnly)
     EXPECT_GT(r.maxSampleEn, 1.0);
 }
 
+// A new calibration at another N and T: the difference is taken at the reference's samples,
+// each with the uncertainty of the new one's nearest sample.
+TEST(TwoMeasurementsTest, CompareAcrossSampleCounts)
+{
+    std::vector<Harmonic> changed = Grating();
+    changed.push_back({5, 1.0 * ARCSEC, 0.7});
+    const auto reference = Measure(Grating(), 3600, 8, 51, QUIET);
+    const auto fresh = Measure(changed, 1800, 9, 52, QUIET);
+    ComparedResult r;
+    ASSERT_TRUE(CompareMeasurements(*reference, *fresh, r).ok);
+    ASSERT_EQ(r.points, 3600);
+    EXPECT_EQ(r.agreement.differing, std::vector<int>{5});
+    for (int j = 0; j < 3600; j += 7) {
+        const double theta = (j + 1) * TWO_PI / 3600;
+        EXPECT_NEAR(r.difference[j], 1.0 * ARCSEC * std::cos(5 * theta + 0.7), 4 * r.differenceU[j]) << j;
+        // Sample j of 3600 stands nearest to sample round((j + 1) / 2) - 1 of 1800 (halves up).
+        const int k = (static_cast<int>(std::lround((j + 1) / 2.0)) + 1799) % 1800;
+        const double uR = reference->m_quality.angleU[j], uN = fresh->m_quality.angleU[k];
+        ASSERT_DOUBLE_EQ(r.differenceU[j], std::sqrt(uR * uR + uN * uN)) << j;
+    }
+}
+
 // Measurements whose uncertainty cannot be used are refused, naming which.
 TEST(TwoMeasurementsTest, RefusesMeasurementsWithoutStatedUncertainty)
 {

@@ -43,6 +43,11 @@ TEST_F(ToolTest, EveryOutputIsTheSameUnderACommaLocale)
         {{"export", exampleQvl, "--csv", "curves.csv"}, "curves.csv"},
         {{"report", exampleQvl, "--kind", "all", "--pdf", "reports.pdf"}, "reports.pdf"},
         {{"synth", "--out", "synth", "--points", "720", "--noise", "0.5e-6"}, ""},
+        {{"analyze", exampleQvl, "--tolerance", "2.5"}, ""},
+        {{"combine", exampleQvl, exampleQvl, "--tolerance", "2.5"}, ""},
+        {{"combine", exampleQvl, exampleQvl, "--json", "-", "--csv", "combined.csv"}, ""},
+        {{"combine", exampleQvl, exampleQvl, "--csv", "combined.csv"}, "combined.csv"},
+        {{"compare", exampleQvl, exampleQvl, "--pdf", "compared.pdf"}, "compared.pdf"},
     };
     for (const Output& o : outputs) {
         std::string results[2];
