@@ -137,6 +137,7 @@ struct Conformity {
     double largest = 0.0;     // rad, max |angle error|
     double expandedU = 0.0;   // rad; NaN when no uncertainty is stated
     ConformityDecision decision = ConformityDecision::Undecided;
+    bool disagreement = false;  // undecided because the two measurements combined disagree
 };
 
 // tolerance > 0 (rad); expandedU NaN: undecided.

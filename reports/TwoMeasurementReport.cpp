@@ -192,7 +192,9 @@ std::vector<std::string> ConformityLines(const Conformity& c)
                               Arcsec(c.expandedU), Arcsec(c.tolerance));
         break;
     case ConformityDecision::Undecided:
-        decision = std::isnan(c.expandedU)
+        decision = c.disagreement
+                       ? std::string("conformity cannot be decided at this uncertainty (the two measurements disagree)")
+                   : std::isnan(c.expandedU)
                        ? std::string("conformity cannot be decided at this uncertainty (no uncertainty is stated)")
                        : FormatText("conformity cannot be decided at this uncertainty (max |angle error| %.3f, "
                                     "U %.3f arcsec)",
@@ -270,7 +272,13 @@ std::string CompareVerdict(const ComparedResult& r)
 
 Conformity CombinedConformity(const CombinedResult& r, double tolerance)
 {
-    return DecideConformity(std::max(std::fabs(r.angleMax), std::fabs(r.angleMin)), r.expandedU, tolerance);
+    Conformity c = DecideConformity(std::max(std::fabs(r.angleMax), std::fabs(r.angleMin)), r.expandedU, tolerance);
+    // No statement on a result that is not to be trusted.
+    if (!r.agreement.consistent) {
+        c.decision = ConformityDecision::Undecided;
+        c.disagreement = true;
+    }
+    return c;
 }
 
 std::vector<std::string> CombinedLines(const CombinedResult& r, const MeasurementIdentity& a, const MeasurementIdentity& b,
@@ -437,6 +445,8 @@ namespace {
 // A printed line of the body font holds about 88 characters across the page.
 constexpr std::size_t PAGE_LINE_WIDTH = 86;
 constexpr std::size_t HEAD_LINES = 7;  // both measurements (three lines each) and the result's line
+constexpr double HEAD_HEIGHT = 0.11;   // of the page's height, under the heading
+constexpr double BODY_HEIGHT = 0.635;  // under the plot
 
 // Lines longer than the page breaks at blanks; the rest of such a line is indented.
 std::string PageText(const std::vector<std::string>& lines)
@@ -475,7 +485,16 @@ void DrawTwoMeasurementPage(DrawingSurface& dc, const ReportView& view, const Tw
     // The calibration summary's fonts and pens.
     const int titleHeight = scaled(H, p.printing ? 0.018 : 0.025);
     const int titleWidth = scaled(titleHeight, p.printing ? 0.56 : 0.6);
-    const int bodyHeight = scaled(H, p.printing ? 0.0125 : 0.0158);
+    const std::vector<std::string> lines = TwoMeasurementLines(page);
+    const std::size_t split = std::min(lines.size(), HEAD_LINES);
+    const std::string head = PageText({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(split)});
+    const std::string body = PageText({lines.begin() + static_cast<std::ptrdiff_t>(split), lines.end()});
+    // The summary's body font, smaller where the lines would not fit their areas (the screen's
+    // font is the larger): a line takes about 1.1 times the font's height.
+    const auto count = [](const std::string& text) { return static_cast<double>(std::count(text.begin(), text.end(), '\n')); };
+    const double fitting = std::min(HEAD_HEIGHT / (1.1 * std::max(1.0, count(head))),
+                                    BODY_HEIGHT / (1.1 * std::max(1.0, count(body))));
+    const int bodyHeight = scaled(H, std::min(p.printing ? 0.0125 : 0.0158, fitting));
     const int bodyWidth = scaled(bodyHeight, 0.6);
     const SurfaceFont titleFont(dc, ReportFont(titleHeight, titleWidth, FW_HEAVY));
     const SurfaceFont bodyFont(dc, ReportFont(bodyHeight, bodyWidth, FW_NORMAL));
@@ -483,15 +502,10 @@ void DrawTwoMeasurementPage(DrawingSurface& dc, const ReportView& view, const Tw
     const SurfacePen bandPen(dc, {PS_SOLID, 1, PageColour::NAVY});
     const SurfacePen gridPen(dc, {PS_SOLID, 1, PageColour::BLACK});
 
-    std::vector<std::string> lines = TwoMeasurementLines(page);
-    const std::size_t split = std::min(lines.size(), HEAD_LINES);
-    const std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(split));
-    const std::vector<std::string> body(lines.begin() + static_cast<std::ptrdiff_t>(split), lines.end());
-
     DrawTitleBand(dc, {0, scaled(H, 0.06), W, scaled(H, 0.035)}, titleFont);
     DrawCenteredText(dc, {0, scaled(H, -0.005), W, scaled(H, -0.035)},
                      page.compare ? "Comparison with the reference" : "Combined measurements", titleFont);
-    DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.04), scaled(W, 0.97), scaled(H, -0.15)}, PageText(head),
+    DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.04), scaled(W, 0.97), scaled(H, -0.04 - HEAD_HEIGHT)}, head,
                         bodyFont);
 
     // The result and the band +-U around it, in a ruled box.
@@ -539,6 +553,6 @@ void DrawTwoMeasurementPage(DrawingSurface& dc, const ReportView& view, const Tw
         }
     }
 
-    DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.355), scaled(W, 0.97), scaled(H, -0.99)}, PageText(body),
-                        bodyFont);
+    DrawLeftAlignedText(dc, {scaled(W, 0.03), scaled(H, -0.355), scaled(W, 0.97), scaled(H, -0.355 - BODY_HEIGHT)},
+                        body, bodyFont);
 }

@@ -162,13 +162,15 @@ TEST_F(TwoMeasurementsToolTest, CombineWarnsAndRefusesTheCompensationWhenTheyDis
     const std::string a = MakeDocument("A.qvl", Grating(), 8, 1);
     const std::string b = MakeDocument("B.qvl", turned, 9, 2);
 
-    const ToolRun json = Run({"combine", a, b, "--json", "c.json"});
+    const ToolRun json = Run({"combine", a, b, "--json", "c.json", "--tolerance", "100"});
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_NE(json.err.find("A and B disagree at orders "), std::string::npos) << json.err;
     const QJsonObject o = Json(ReadFileBytes(work / "c.json"));
     EXPECT_FALSE(o["consistent"].toBool());
     ASSERT_FALSE(o["warnings"].toArray().isEmpty());
     EXPECT_NE(o["warnings"][0].toString().toStdString().find("17"), std::string::npos);
+    // A result not to be trusted gets no conformity decision, however wide the tolerance.
+    EXPECT_EQ(o["conformity"]["decision"].toString(), "undecided");
 
     const ToolRun compensation = Run({"combine", a, b, "-o", "c.dat"});
     EXPECT_EQ(compensation.status, 1);
