@@ -277,6 +277,8 @@ TwoMeasurementStatus CheckUsable(const CQuorvelwDoc& doc, int which)
         for (const double u : {q.angleCosU[m], q.angleSinU[m]})
             if (!(std::isfinite(u) && u > 0.0))
                 return {false, which, "states no uncertainty for every order"};
+        if (!(q.angleOrderDof[m] > 0.0))  // NaN too: the differences could not be judged
+            return {false, which, "states no degrees of freedom for every order"};
     }
     return {};
 }
