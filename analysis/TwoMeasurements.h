@@ -26,7 +26,9 @@
 // The combined angle error at sample j of n (theta_j = (j+1)*2*pi/n) is the sum of the
 // result's orders; its standard uncertainty, the coefficients being independent,
 //   u^2(j) = sum_m uCos_m^2 cos^2(m theta_j) + uSin_m^2 sin^2(m theta_j),
-// and its expanded uncertainty 2 u.
+// and its expanded uncertainty k u, k Student's factor for about 95 % at the effective degrees
+// of freedom of u^2 (Welch-Satterthwaite over the orders' uncertainties, a mean's from both
+// measurements') at the sample of the largest u.
 //
 // Compare: a reference R and a new calibration N of one grating. The difference N - R per
 // sample, over the orders both see (an order one of them is blind at would read as a
@@ -38,7 +40,8 @@
 // band equal to the expanded uncertainty U:
 //   conforms          when max|angle error| + U <= tol,
 //   does not conform  when max|angle error| - U >  tol,
-//   undecided         otherwise, and whenever no uncertainty is stated.
+//   undecided         otherwise, whenever no uncertainty is stated, and (the reports decide)
+//                     for a combination of two measurements that disagree.
 #pragma once
 
 #include "analysis/Capacities.h"
@@ -48,13 +51,12 @@
 
 class CQuorvelwDoc;
 
-constexpr double EN_COVERAGE_FACTOR = 2.0;       // U = 2 u in E_n and in the combined result
+constexpr double EN_COVERAGE_FACTOR = 2.0;       // U = 2 u in E_n (and the difference's band)
 constexpr double EN_WARNING_LIMIT = 2.0;         // an E_n above this disagrees
 constexpr double EN_NOTE_LIMIT = 1.0;            // above this (and not above 2): a note
 constexpr double CHI2_WARNING_PROBABILITY = 0.99;
 
 enum class OrderSource { A, B, Both, Blind };
-
 
 // One order's two coefficients (rad) with the standard uncertainty of each; all NaN where the
 // measurement is blind at the order.
