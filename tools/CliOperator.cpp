@@ -10,16 +10,16 @@ DialogResult CliOperator::RunRawDataDialog(RawDataValues& values)
     if (m_rawDataAnswered)
         return DialogResult::Cancel;
     m_rawDataAnswered = true;
-    values.m_strDataFile = m_args.input;
-    values.m_nTraces = m_args.traces;
-    values.m_nUnit = m_args.unit;
+    values.m_strDataFile = m_in.input;
+    values.m_nTraces = m_in.traces;
+    values.m_nUnit = m_in.unit;
     return DialogResult::Ok;
 }
 
 DialogResult CliOperator::RunGageInfoDialog(GageInfoValues& values)
 {
-    values.m_strGageInfo = m_args.gage ? *m_args.gage : m_currentGage;
-    values.m_strGratingInfo = m_args.grating ? *m_args.grating : m_currentGrating;
+    values.m_strGageInfo = m_in.gage ? *m_in.gage : m_currentGage;
+    values.m_strGratingInfo = m_in.grating ? *m_in.grating : m_currentGrating;
     return DialogResult::Ok;
 }
 
@@ -31,9 +31,9 @@ void CliOperator::SetCurrentTexts(const std::string& gage, const std::string& gr
 
 bool CliOperator::AskSaveFileName(FileKind, const std::string&, std::string& path)
 {
-    if (m_args.output.empty())
+    if (m_output.empty())
         return false;
-    path = m_args.output;
+    path = m_output;
     return true;
 }
 

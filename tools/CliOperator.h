@@ -6,11 +6,13 @@
 #include "tools/ToolArguments.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CliOperator : public Operator {
 public:
-    explicit CliOperator(const ToolArguments& args) : m_args(args) {}
+    // output: the file a command asks a name for (compensate -o, save -o); empty: none.
+    CliOperator(const InputOptions& in, std::string output) : m_in(in), m_output(std::move(output)) {}
 
     const std::vector<std::string>& Messages() const { return m_messages; }
 
@@ -28,7 +30,8 @@ public:
     SaveChangesAnswer AskSaveChanges(const std::string& title) override;
 
 private:
-    const ToolArguments& m_args;
+    const InputOptions& m_in;
+    std::string m_output;
     std::vector<std::string> m_messages;
     bool m_rawDataAnswered = false;
     std::string m_currentGage;

@@ -6,10 +6,10 @@
 #include "document/MeasurementDocument.h"
 #include "tools/ToolArguments.h"
 
-bool LoadInput(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args)
+bool LoadInput(MeasurementDocument& doc, CliOperator& op, const InputOptions& in)
 {
-    const bool isDocument = IsDocumentInput(args.input);
-    if (!StartUp(doc, op, isDocument ? args.input : std::string()))
+    const bool isDocument = IsDocumentInput(in.input);
+    if (!StartUp(doc, op, isDocument ? in.input : std::string()))
         return false;
     if (!isDocument) {
         OnFileNew(doc, op);
@@ -19,7 +19,7 @@ bool LoadInput(MeasurementDocument& doc, CliOperator& op, const ToolArguments& a
     // A document whose measurement cannot be evaluated opens empty after its message.
     if (!op.Messages().empty())
         return false;
-    if (args.gage || args.grating) {
+    if (in.gage || in.grating) {
         op.SetCurrentTexts(doc.m_strGageInfo, doc.m_strGratingInfo);
         OnSetupGageInfo(doc, op);
     }

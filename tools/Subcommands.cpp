@@ -75,23 +75,23 @@ bool HasMeasurement(const CQuorvelwDoc& doc)
     return doc.m_bDataLoaded == 1;
 }
 
-int Analyze(const CQuorvelwDoc& doc, const ToolArguments& args)
+int Analyze(const CQuorvelwDoc& doc, const AnalyzeOptions& args)
 {
     if (!HasMeasurement(doc))
         return Failed("No measurement is loaded.");
-    if (args.output.empty()) {
+    if (args.json.empty()) {
         if (!WriteStandardOutput(TextReportListing(doc) + SummaryListing(doc)))
             return Failed("Can't write to the standard output");
         return EXIT_DONE;
     }
-    if (!WriteOutput(args.output, MeasurementJson(doc)))
-        return Failed(args.output == "-" ? std::string("Can't write to the standard output")
-                                         : "Can't write the file " + args.output);
+    if (!WriteOutput(args.json, MeasurementJson(doc)))
+        return Failed(args.json == "-" ? std::string("Can't write to the standard output")
+                                       : "Can't write the file " + args.json);
     return EXIT_DONE;
 }
 
 // Fonts and PDF need a Qt application; a batch run needs no display for it.
-int Report(const MeasurementDocument& doc, const ToolArguments& args)
+int Report(const MeasurementDocument& doc, const ReportOptions& args)
 {
     if (!HasMeasurement(doc))
         return Failed("No measurement is loaded. PDF file not created!");
@@ -116,7 +116,7 @@ int Report(const MeasurementDocument& doc, const ToolArguments& args)
         break;
     }
     const RenderResult result =
-        WriteReportPdf(args.output, doc, pages, args.paper == PdfPaper::Letter ? PaperSize::Letter : PaperSize::A4,
+        WriteReportPdf(args.pdf, doc, pages, args.paper == PdfPaper::Letter ? PaperSize::Letter : PaperSize::A4,
                        args.orientation == PdfOrientation::Landscape ? PageOrientation::Landscape
                                                                      : PageOrientation::Portrait,
                        ReportTitle(doc.GetTitle(), pages));
@@ -136,14 +136,14 @@ int Compensate(CQuorvelwDoc& doc, CliOperator& op)
     return Failed(said.empty() ? std::vector<std::string>{"Quorvel file not created!"} : said);
 }
 
-int Save(MeasurementDocument& doc, CliOperator& op, const ToolArguments& args)
+int Save(MeasurementDocument& doc, CliOperator& op, const FileOptions& args)
 {
     if (!OnSaveDocument(doc, op, args.output))
         return Failed(op.Messages());
     return EXIT_DONE;
 }
 
-int Export(const CQuorvelwDoc& doc, const ToolArguments& args)
+int Export(const CQuorvelwDoc& doc, const FileOptions& args)
 {
     if (!HasMeasurement(doc))
         return Failed("No measurement is loaded. CSV file not created!");
@@ -155,11 +155,11 @@ int Export(const CQuorvelwDoc& doc, const ToolArguments& args)
 // combine and compare: the listing when no file is asked for; otherwise the files, JSON first
 // ("-" is standard output), with the warnings on standard error, so that nothing is combined
 // or compared silently. The PDF is the page as printed, A4 portrait.
-int WriteTwoMeasurementOutputs(const MeasurementDocument& first, const ToolArguments& args,
+int WriteTwoMeasurementOutputs(const MeasurementDocument& first, const TwoMeasurementOptions& args,
                                const std::vector<std::string>& warnings)
 {
     const TwoMeasurementPage& page = *first.m_twoMeasurementPage;
-    if (args.jsonOut.empty() && args.csvOut.empty() && args.pdfOut.empty() && args.compensationOut.empty()) {
+    if (args.json.empty() && args.csv.empty() && args.pdf.empty() && args.compensation.empty()) {
         std::string text;
         for (const std::string& line : TwoMeasurementLines(page))
             text += line + "\n";
@@ -168,15 +168,15 @@ int WriteTwoMeasurementOutputs(const MeasurementDocument& first, const ToolArgum
         return EXIT_DONE;
     }
     PrintLines(stderr, warnings);
-    if (!args.jsonOut.empty() && !WriteOutput(args.jsonOut, TwoMeasurementJson(page)))
-        return Failed(args.jsonOut == "-" ? std::string("Can't write to the standard output")
-                                          : "Can't write the file " + args.jsonOut);
-    if (!args.csvOut.empty() && !WriteOutput(args.csvOut, TwoMeasurementCsv(page)))
-        return Failed("Can't write the file " + args.csvOut);
-    if (!args.pdfOut.empty()) {
+    if (!args.json.empty() && !WriteOutput(args.json, TwoMeasurementJson(page)))
+        return Failed(args.json == "-" ? std::string("Can't write to the standard output")
+                                       : "Can't write the file " + args.json);
+    if (!args.csv.empty() && !WriteOutput(args.csv, TwoMeasurementCsv(page)))
+        return Failed("Can't write the file " + args.csv);
+    if (!args.pdf.empty()) {
         const std::unique_ptr<QGuiApplication> app = StartQt();
         const std::vector<ReportKind> pages{page.compare ? ReportKind::Compared : ReportKind::Combined};
-        const RenderResult result = WriteReportPdf(args.pdfOut, first, pages, PaperSize::A4, PageOrientation::Portrait,
+        const RenderResult result = WriteReportPdf(args.pdf, first, pages, PaperSize::A4, PageOrientation::Portrait,
                                                    ReportTitle(first.GetTitle(), pages));
         if (!result.ok)
             return Failed(result.message);
@@ -185,49 +185,50 @@ int WriteTwoMeasurementOutputs(const MeasurementDocument& first, const ToolArgum
 }
 
 // Both documents opened as Open does; then combined or compared, the page kept beside the first.
-int TwoMeasurements(const ToolArguments& args)
+int TwoMeasurements(const TwoMeasurementOptions& args, bool compare)
 {
     const std::unique_ptr<MeasurementDocument> first = std::make_unique<MeasurementDocument>();
     const std::unique_ptr<MeasurementDocument> second = std::make_unique<MeasurementDocument>();
-    ToolArguments secondArgs = args;
-    secondArgs.input = args.second;
-    CliOperator op(args), secondOp(secondArgs);
-    if (!LoadInput(*first, op, args))
+    InputOptions firstInput, secondInput;
+    firstInput.input = args.first;
+    secondInput.input = args.second;
+    CliOperator op(firstInput, {}), secondOp(secondInput, {});
+    if (!LoadInput(*first, op, firstInput))
         return Failed(op.Messages());
-    if (!LoadInput(*second, secondOp, secondArgs))
+    if (!LoadInput(*second, secondOp, secondInput))
         return Failed(secondOp.Messages());
 
     const auto page = std::make_shared<TwoMeasurementPage>();
-    page->compare = args.command == Subcommand::Compare;
-    page->a = IdentifyMeasurement(*first, args.input);
+    page->compare = compare;
+    page->a = IdentifyMeasurement(*first, args.first);
     page->b = IdentifyMeasurement(*second, args.second);
     page->tolerance = args.toleranceArcsec / ARCSEC_PER_RADIAN;  // NaN: none
     const TwoMeasurementStatus status =
         page->compare ? CompareMeasurements(*first, *second, page->compared)
-                      : CombineMeasurements(*first, *second, args.combinePoints, page->combined);
+                      : CombineMeasurements(*first, *second, args.points, page->combined);
     if (!status.ok)
         return Failed(TwoMeasurementRefusal(page->compare ? "compare" : "combine", status, page->a, page->b));
     const std::vector<std::string> warnings =
         page->compare ? ComparedWarnings(page->compared) : CombinedWarnings(page->combined);
     // A compensation file goes into a machine: never one from two measurements that disagree.
-    if (!args.compensationOut.empty() && !page->combined.agreement.consistent) {
+    if (!args.compensation.empty() && !page->combined.agreement.consistent) {
         std::vector<std::string> said = warnings;
         said.push_back("A and B disagree. Combined Quorvel file not created!");
         return Failed(said);
     }
     first->m_twoMeasurementPage = page;
     const int done = WriteTwoMeasurementOutputs(*first, args, warnings);
-    if (done != EXIT_DONE || args.compensationOut.empty())
+    if (done != EXIT_DONE || args.compensation.empty())
         return done;
     const CombinedResult& combined = page->combined;
-    if (!WriteTraceFile(args.compensationOut, combined.angleErr.data(), combined.points, -1).ok())
+    if (!WriteTraceFile(args.compensation, combined.angleErr.data(), combined.points, -1).ok())
         return Failed("Can't open file to write. Quorvel file not created!");
     std::printf("Combined Quorvel file successfully created!\n");
     std::fflush(stdout);
     return EXIT_DONE;
 }
 
-int Synth(const ToolArguments& args)
+int Synth(const SynthOptions& args)
 {
     const SynthResult result = WriteSyntheticSet(args);
     if (!result.ok)
@@ -236,37 +237,52 @@ int Synth(const ToolArguments& args)
     return EXIT_DONE;
 }
 
+// INPUT loaded as the desktop program would, with the tolerance the summary states conformity with.
+std::unique_ptr<MeasurementDocument> Load(CliOperator& op, const InputOptions& in, double toleranceArcsec)
+{
+    auto doc = std::make_unique<MeasurementDocument>();
+    if (!LoadInput(*doc, op, in))
+        return nullptr;
+    doc->m_angleTolerance = toleranceArcsec / ARCSEC_PER_RADIAN;  // NaN: none
+    return doc;
+}
+
 }  // namespace
 
 int RunSubcommand(const ToolArguments& args)
 {
-    if (args.command == Subcommand::Synth)
-        return Synth(args);
-    if (args.command == Subcommand::None)
-        return EXIT_USAGE;
-    if (args.command == Subcommand::Combine || args.command == Subcommand::Compare)
-        return TwoMeasurements(args);
-
-    const std::unique_ptr<MeasurementDocument> doc = std::make_unique<MeasurementDocument>();
-    CliOperator op(args);
-    if (!LoadInput(*doc, op, args))
-        return Failed(op.Messages());
-    doc->m_angleTolerance = args.toleranceArcsec / ARCSEC_PER_RADIAN;  // NaN: none
-
     switch (args.command) {
-    case Subcommand::Analyze:
-        return Analyze(*doc, args);
-    case Subcommand::Report:
-        return Report(*doc, args);
-    case Subcommand::Compensate:
-        return Compensate(*doc, op);
-    case Subcommand::Save:
-        return Save(*doc, op, args);
-    case Subcommand::Export:
-        return Export(*doc, args);
-    case Subcommand::Synth:
+    case Subcommand::Analyze: {
+        CliOperator op(args.analyze.in, {});
+        const auto doc = Load(op, args.analyze.in, args.analyze.toleranceArcsec);
+        return doc ? Analyze(*doc, args.analyze) : Failed(op.Messages());
+    }
+    case Subcommand::Report: {
+        CliOperator op(args.report.in, {});
+        const auto doc = Load(op, args.report.in, args.report.toleranceArcsec);
+        return doc ? Report(*doc, args.report) : Failed(op.Messages());
+    }
+    case Subcommand::Compensate: {
+        CliOperator op(args.compensate.in, args.compensate.output);
+        const auto doc = Load(op, args.compensate.in, NO_TOLERANCE);
+        return doc ? Compensate(*doc, op) : Failed(op.Messages());
+    }
+    case Subcommand::Save: {
+        CliOperator op(args.save.in, args.save.output);
+        const auto doc = Load(op, args.save.in, NO_TOLERANCE);
+        return doc ? Save(*doc, op, args.save) : Failed(op.Messages());
+    }
+    case Subcommand::Export: {
+        CliOperator op(args.exportCsv.in, {});
+        const auto doc = Load(op, args.exportCsv.in, NO_TOLERANCE);
+        return doc ? Export(*doc, args.exportCsv) : Failed(op.Messages());
+    }
     case Subcommand::Combine:
+        return TwoMeasurements(args.combine, false);
     case Subcommand::Compare:
+        return TwoMeasurements(args.compare, true);
+    case Subcommand::Synth:
+        return Synth(args.synth);
     case Subcommand::None:
         break;
     }

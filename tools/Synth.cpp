@@ -155,15 +155,15 @@ void RemoveAll(const std::vector<std::string>& paths)
 
 }  // namespace
 
-SynthResult WriteSyntheticSet(const ToolArguments& args)
+SynthResult WriteSyntheticSet(const SynthOptions& args)
 {
     SynthResult result;
-    SyntheticModel model = RealisticModel(args.points, args.synthTraces);
-    model.unit = args.synthUnit;
+    SyntheticModel model = RealisticModel(args.points, args.traces);
+    model.unit = args.unit;
     model.noise = args.noise;
     model.seed = args.seed;
-    model.exactTurn = args.exactTurn;
-    model.fileNameTurns = args.nameTurn;
+    model.exactTurn = args.turn != SetupTurn::Samples;
+    model.fileNameTurns = args.turn == SetupTurn::Names;
     model.drift = args.drift;
     model.flicker = args.flicker;
     model.wobble = args.wobble;
@@ -176,9 +176,9 @@ SynthResult WriteSyntheticSet(const ToolArguments& args)
     // The grating's error at theta is the unturned one's at theta + turn.
     for (Harmonic& h : model.angle)
         h.phase += h.order * args.gratingTurn * TWO_PI / 360.0;
-    if (args.noisyTrace > args.synthTraces) {
+    if (args.noisyTrace > args.traces) {
         result.messages.push_back("Can't make trace " + std::to_string(args.noisyTrace) + " noisy: there are " +
-                                  std::to_string(args.synthTraces) + " traces");
+                                  std::to_string(args.traces) + " traces");
         return result;
     }
 

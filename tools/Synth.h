@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct ToolArguments;
+struct SynthOptions;
 
 struct SynthResult {
     bool ok = false;
@@ -16,4 +16,4 @@ struct SynthResult {
 // written through the trace file writer as DIR/ang000.dat and the files the angle rule names
 // after it. Every file is written under a temporary name first and renamed once all are
 // complete, so a failure leaves none of them behind.
-SynthResult WriteSyntheticSet(const ToolArguments& args);
+SynthResult WriteSyntheticSet(const SynthOptions& args);

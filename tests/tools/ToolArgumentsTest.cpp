@@ -1,8 +1,10 @@
 // The command line of quorvel, parsed in process: what each accepted line asks for, and the
-// exact text and status of each refused one.
+// status, frame and named option of each refused one.
 #include "tools/ToolArguments.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -18,9 +20,12 @@ ParsedCommandLine Parse(std::vector<std::string> args)
     return ParseToolArguments(static_cast<int>(argv.size()), argv.data());
 }
 
+// A refused line: the subcommand whose help the message points to, and what the message must
+// name (the option, argument or value at fault). The wording around it is free.
 struct Refused {
     std::vector<std::string> args;
-    std::string err;  // the whole text on standard error
+    std::string sub;    // "" for the program itself
+    std::string names;
 };
 
 void PrintTo(const Refused& r, std::ostream* os)
@@ -29,67 +34,63 @@ void PrintTo(const Refused& r, std::ostream* os)
         *os << "'" << a << "' ";
 }
 
-std::string Usage(const std::string& sub, const std::string& why)
-{
-    const std::string who = sub.empty() ? "quorvel" : "quorvel " + sub;
-    return who + ": " + why + "\nTry '" + who + " --help'.\n";
-}
-
 class RefusedLine : public ::testing::TestWithParam<Refused> {};
 
-TEST_P(RefusedLine, IsAUsageErrorWithItsReason)
+TEST_P(RefusedLine, IsAUsageErrorNamingTheOption)
 {
     const ParsedCommandLine p = Parse(GetParam().args);
+    const std::string who = GetParam().sub.empty() ? "quorvel" : "quorvel " + GetParam().sub;
     EXPECT_EQ(p.exitCode, 2);
-    EXPECT_EQ(p.text, GetParam().err);
+    EXPECT_EQ(p.text.rfind(who + ": ", 0), 0u) << p.text;
+    EXPECT_NE(p.text.find(GetParam().names), std::string::npos) << p.text;
+    const std::string tail = "\nTry '" + who + " --help'.\n";
+    ASSERT_GE(p.text.size(), tail.size()) << p.text;
+    EXPECT_EQ(p.text.substr(p.text.size() - tail.size()), tail);
+    EXPECT_EQ(p.text.find('\n'), p.text.size() - tail.size()) << "one line, then the pointer to the help";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLine,
     ::testing::Values(
-        Refused{{}, Usage("", "a subcommand is required")},
-        Refused{{"frobnicate"}, Usage("", "unknown subcommand 'frobnicate'")},
-        Refused{{"--traces", "8"}, Usage("", "unknown subcommand '--traces'")},
-        Refused{{"analyze"}, Usage("analyze", "INPUT is required")},
-        Refused{{"analyze", "a.qvl", "b.qvl"}, Usage("analyze", "only one INPUT can be given, not also 'b.qvl'")},
-        Refused{{"report", "a.qvl"}, Usage("report", "--pdf is required")},
-        Refused{{"compensate", "a.qvl"}, Usage("compensate", "-o is required")},
-        Refused{{"save", "a.qvl"}, Usage("save", "-o is required")},
-        Refused{{"export", "ang000.dat"}, Usage("export", "--csv is required")},
-        Refused{{"analyze", "a.QVL", "--traces", "8"},
-                Usage("analyze", "--traces and --unit apply to raw trace files, not to a document")},
-        Refused{{"analyze", "ang000.dat", "--traces", "8x"}, Usage("analyze", "invalid --traces '8x': a whole number is needed")},
-        Refused{{"analyze", "ang000.dat", "--traces", "4294967296"},
-                Usage("analyze", "invalid --traces '4294967296': a whole number is needed")},
-        Refused{{"analyze", "ang000.dat", "--unit", "cm"}, Usage("analyze", "invalid --unit 'cm': inch or mm is needed")},
-        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--kind", "every"},
-                Usage("report", "invalid --kind 'every': plot, text, summary, both or all is needed")},
-        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--paper=a3"},
-                Usage("report", "invalid --paper 'a3': a4 or letter is needed")},
-        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--orientation", "sideways"},
-                Usage("report", "invalid --orientation 'sideways': portrait or landscape is needed")},
-        Refused{{"analyze", "ang000.dat", "--pdf", "o.pdf"}, Usage("analyze", "unknown option '--pdf'")},
-        Refused{{"analyze", "ang000.dat", "--kind", "plot"}, Usage("analyze", "unknown option '--kind'")},
-        Refused{{"analyze", "ang000.dat", "--json"}, Usage("analyze", "--json needs a value")},
-        Refused{{"save", "ang000.dat", "-o", ""}, Usage("save", "invalid -o '': a file name is needed")},
-        Refused{{"synth"}, Usage("synth", "--out DIR is required")},
-        Refused{{"synth", "--out", "d", "extra"}, Usage("synth", "unexpected argument 'extra'")},
-        Refused{{"synth", "--out="}, Usage("synth", "invalid --out '': a folder is needed")},
-        Refused{{"synth", "--out", "d", "--gage", "g"}, Usage("synth", "unknown option '--gage'")},
-        Refused{{"synth", "--out", "d", "--points", "7201"},
-                Usage("synth", "invalid --points '7201': a whole number from 1 to 7200 is needed")},
-        Refused{{"synth", "--out", "d", "--points", "0"},
-                Usage("synth", "invalid --points '0': a whole number from 1 to 7200 is needed")},
-        Refused{{"synth", "--out", "d", "--traces", "37"},
-                Usage("synth", "invalid --traces '37': a whole number from 1 to 36 is needed")},
-        Refused{{"synth", "--out", "d", "--seed", "-1"},
-                Usage("synth", "invalid --seed '-1': a whole number from 0 to 18446744073709551615 is needed")},
-        Refused{{"synth", "--out", "d", "--seed", "18446744073709551616"},
-                Usage("synth", "invalid --seed '18446744073709551616': a whole number from 0 to 18446744073709551615 is needed")},
-        Refused{{"synth", "--out", "d", "--noise", "nan"},
-                Usage("synth", "invalid --noise 'nan': a number of inches, 0 or more, is needed")},
-        Refused{{"synth", "--out", "d", "--noise", "-1e-9"},
-                Usage("synth", "invalid --noise '-1e-9': a number of inches, 0 or more, is needed")}));
+        Refused{{}, "", "subcommand"},
+        Refused{{"frobnicate"}, "", "frobnicate"},
+        Refused{{"--traces", "8"}, "", "--traces"},
+        Refused{{"analyze"}, "analyze", "INPUT"},
+        Refused{{"analyze", "a.qvl", "b.qvl"}, "analyze", "b.qvl"},
+        Refused{{"report", "a.qvl"}, "report", "--pdf"},
+        Refused{{"compensate", "a.qvl"}, "compensate", "-o"},
+        Refused{{"save", "a.qvl"}, "save", "-o"},
+        Refused{{"export", "ang000.dat"}, "export", "--csv"},
+        Refused{{"analyze", "a.QVL", "--traces", "8"}, "analyze", "--traces"},
+        Refused{{"analyze", "ang000.dat", "--traces", "8x"}, "analyze", "--traces"},
+        Refused{{"analyze", "ang000.dat", "--traces", "4294967296"}, "analyze", "--traces"},
+        Refused{{"analyze", "ang000.dat", "--unit", "cm"}, "analyze", "--unit"},
+        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--kind", "every"}, "report", "--kind"},
+        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--paper=a3"}, "report", "--paper"},
+        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--orientation", "sideways"}, "report", "--orientation"},
+        Refused{{"analyze", "ang000.dat", "--pdf", "o.pdf"}, "analyze", "--pdf"},
+        Refused{{"analyze", "ang000.dat", "--kind", "plot"}, "analyze", "--kind"},
+        Refused{{"analyze", "ang000.dat", "--json"}, "analyze", "--json"},
+        Refused{{"save", "ang000.dat", "-o", ""}, "save", "-o"},
+        Refused{{"synth"}, "synth", "--out"},
+        Refused{{"synth", "--out", "d", "extra"}, "synth", "extra"},
+        Refused{{"synth", "--out="}, "synth", "--out"},
+        Refused{{"synth", "--out", "d", "--gage", "g"}, "synth", "--gage"},
+        Refused{{"synth", "--out", "d", "--points", "7201"}, "synth", "--points"},
+        Refused{{"synth", "--out", "d", "--points", "0"}, "synth", "--points"},
+        Refused{{"synth", "--out", "d", "--traces", "37"}, "synth", "--traces"},
+        Refused{{"synth", "--out", "d", "--seed", "-1"}, "synth", "--seed"},
+        Refused{{"synth", "--out", "d", "--seed", "18446744073709551616"}, "synth", "--seed"},
+        Refused{{"synth", "--out", "d", "--noise", "nan"}, "synth", "--noise"},
+        Refused{{"synth", "--out", "d", "--noise", "-1e-9"}, "synth", "--noise"},
+        // Named values are the names only: the settings they map to are not typed by number.
+        Refused{{"report", "ang000.dat", "--pdf", "o.pdf", "--kind", "0"}, "report", "--kind"},
+        Refused{{"analyze", "ang000.dat", "--unit", "1"}, "analyze", "--unit"},
+        // Whole numbers are decimal: no hexadecimal.
+        Refused{{"synth", "--out", "d", "--seed", "0x10"}, "synth", "--seed"},
+        Refused{{"synth", "--out", "d", "--points", "0x10"}, "synth", "--points"},
+        Refused{{"synth", "--out", "d", "--grating-turn", "inf"}, "synth", "--grating-turn"},
+        Refused{{"analyze", "ang000.dat", "--tolerance", "0"}, "analyze", "--tolerance"}));
 
 TEST(ToolArguments, HelpAndVersionGoToStandardOutputWithStatusZero)
 {
@@ -99,14 +100,15 @@ TEST(ToolArguments, HelpAndVersionGoToStandardOutputWithStatusZero)
     for (const char* flag : {"--help", "-h"}) {
         p = Parse({flag});
         EXPECT_EQ(p.exitCode, 0);
-        EXPECT_EQ(p.text.rfind("Usage: quorvel SUBCOMMAND INPUT [OPTIONS]\n", 0), 0u) << p.text;
+        EXPECT_EQ(p.text.rfind("Usage: quorvel ", 0), 0u) << p.text;
+        EXPECT_NE(p.text.find("\nSubcommands:\n  analyze "), std::string::npos) << p.text;
     }
     struct Sub {
         const char* name;
         bool inputOptions;  // the help lists the options of the load and gage dialogs
     };
     for (const Sub s : {Sub{"analyze", true}, Sub{"report", true}, Sub{"compensate", true}, Sub{"save", true},
-                        Sub{"export", true}, Sub{"synth", false}}) {
+                        Sub{"export", true}, Sub{"synth", false}, Sub{"combine", false}, Sub{"compare", false}}) {
         SCOPED_TRACE(s.name);
         // Help wins over whatever else is wrong on the line.
         p = Parse({s.name, "--help", "--no-such-option"});
@@ -121,67 +123,89 @@ TEST(ToolArguments, AcceptedLinesGiveTheirSettings)
     ParsedCommandLine p = Parse({"analyze", "ang000.dat"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
     EXPECT_EQ(p.args.command, Subcommand::Analyze);
-    EXPECT_EQ(p.args.input, "ang000.dat");
-    EXPECT_EQ(p.args.output, "");
-    EXPECT_EQ(p.args.traces, DEFAULT_TRACE_COUNT);
-    EXPECT_EQ(p.args.unit, 0);
-    EXPECT_FALSE(p.args.loadOptionsGiven);
-    EXPECT_FALSE(p.args.gage.has_value());
-    EXPECT_FALSE(p.args.grating.has_value());
+    EXPECT_EQ(p.args.analyze.in.input, "ang000.dat");
+    EXPECT_EQ(p.args.analyze.json, "");
+    EXPECT_EQ(p.args.analyze.in.traces, DEFAULT_TRACE_COUNT);
+    EXPECT_EQ(p.args.analyze.in.unit, 0);
+    EXPECT_FALSE(p.args.analyze.in.gage.has_value());
+    EXPECT_FALSE(p.args.analyze.in.grating.has_value());
+    EXPECT_TRUE(std::isnan(p.args.analyze.toleranceArcsec));
 
     // Options before and after INPUT, --name=value, "-" as a value, a count the load refuses
     // later, an empty text that is still given.
-    p = Parse({"analyze", "--traces=0", "-", "--unit", "mm", "--json", "-", "--grating", ""});
+    // Whole numbers are decimal (010 is ten), and numbers are read exactly.
+    p = Parse({"analyze", "--traces=010", "-", "--unit", "mm", "--json", "-", "--grating", "", "--tolerance", "0.1"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
-    EXPECT_EQ(p.args.input, "-");
-    EXPECT_EQ(p.args.traces, 0);
-    EXPECT_EQ(p.args.unit, 1);
-    EXPECT_TRUE(p.args.loadOptionsGiven);
-    EXPECT_EQ(p.args.output, "-");
-    EXPECT_EQ(p.args.grating, std::string());
+    EXPECT_EQ(p.args.analyze.in.input, "-");
+    EXPECT_EQ(p.args.analyze.in.traces, 10);
+    EXPECT_EQ(p.args.analyze.in.unit, 1);
+    EXPECT_EQ(p.args.analyze.json, "-");
+    EXPECT_EQ(p.args.analyze.in.grating, std::string());
+    EXPECT_EQ(p.args.analyze.toleranceArcsec, 0.1);
+    p = Parse({"analyze", "ang000.dat", "--traces", "0"});
+    ASSERT_EQ(p.exitCode, -1) << p.text;
+    EXPECT_EQ(p.args.analyze.in.traces, 0);
 
     // After "--" everything is INPUT, even what looks like an option.
     p = Parse({"compensate", "-o", "c.dat", "--", "--traces"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
     EXPECT_EQ(p.args.command, Subcommand::Compensate);
-    EXPECT_EQ(p.args.input, "--traces");
-    EXPECT_EQ(p.args.output, "c.dat");
+    EXPECT_EQ(p.args.compensate.in.input, "--traces");
+    EXPECT_EQ(p.args.compensate.output, "c.dat");
 
     p = Parse({"report", "M.QVL", "--pdf=r.pdf", "--kind", "both", "--paper", "letter", "--gage", "G 1"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
     EXPECT_EQ(p.args.command, Subcommand::Report);
-    EXPECT_EQ(p.args.output, "r.pdf");
-    EXPECT_EQ(p.args.pages, PdfPages::Both);
-    EXPECT_EQ(p.args.paper, PdfPaper::Letter);
-    EXPECT_EQ(p.args.orientation, PdfOrientation::Portrait);
-    EXPECT_EQ(p.args.gage, std::string("G 1"));
+    EXPECT_EQ(p.args.report.pdf, "r.pdf");
+    EXPECT_EQ(p.args.report.pages, PdfPages::Both);
+    EXPECT_EQ(p.args.report.paper, PdfPaper::Letter);
+    EXPECT_EQ(p.args.report.orientation, PdfOrientation::Portrait);
+    EXPECT_EQ(p.args.report.in.gage, std::string("G 1"));
     p = Parse({"report", "M.QVL", "--pdf=r.pdf", "--orientation", "landscape"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
-    EXPECT_EQ(p.args.orientation, PdfOrientation::Landscape);
+    EXPECT_EQ(p.args.report.orientation, PdfOrientation::Landscape);
 
     p = Parse({"synth", "--out", "d", "--points", "7200", "--traces", "36", "--unit", "mm", "--seed",
                "18446744073709551615", "--noise", "1e-8"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
     EXPECT_EQ(p.args.command, Subcommand::Synth);
-    EXPECT_EQ(p.args.outDir, "d");
-    EXPECT_EQ(p.args.points, 7200);
-    EXPECT_EQ(p.args.synthTraces, 36);
-    EXPECT_EQ(p.args.synthUnit, 1);
-    EXPECT_EQ(p.args.seed, 18446744073709551615u);
-    EXPECT_EQ(p.args.noise, 1e-8);
-    EXPECT_TRUE(p.args.exactTurn);
-    EXPECT_EQ(p.args.truthFile, "");
+    EXPECT_EQ(p.args.synth.outDir, "d");
+    EXPECT_EQ(p.args.synth.points, 7200);
+    EXPECT_EQ(p.args.synth.traces, 36);
+    EXPECT_EQ(p.args.synth.unit, 1);
+    EXPECT_EQ(p.args.synth.seed, 18446744073709551615u);
+    EXPECT_EQ(p.args.synth.noise, 1e-8);
+    EXPECT_EQ(p.args.synth.turn, SetupTurn::Exact);
+    EXPECT_EQ(p.args.synth.truthFile, "");
 
-    p = Parse({"synth", "--out", "d", "--turn", "samples", "--truth", "t.json", "--noise", "+2.5e-7"});
+    p = Parse({"synth", "--out", "d", "--turn", "samples", "--truth", "t.json", "--noise", "+2.5e-7", "--seed", "010",
+               "--grating-turn", "-90.5", "--noisy-trace", "36"});
     ASSERT_EQ(p.exitCode, -1) << p.text;
-    EXPECT_FALSE(p.args.exactTurn);
-    EXPECT_EQ(p.args.truthFile, "t.json");
-    EXPECT_EQ(p.args.noise, 2.5e-7);
+    EXPECT_EQ(p.args.synth.turn, SetupTurn::Samples);
+    EXPECT_EQ(p.args.synth.truthFile, "t.json");
+    EXPECT_EQ(p.args.synth.noise, 2.5e-7);
+    EXPECT_EQ(p.args.synth.seed, 10u);
+    EXPECT_EQ(p.args.synth.gratingTurn, -90.5);
+    EXPECT_EQ(p.args.synth.noisyTrace, 36);
+
+    p = Parse({"combine", "A.qvl", "--points", "61", "B.QVL", "-o", "c.dat", "--tolerance", "1.5"});
+    ASSERT_EQ(p.exitCode, -1) << p.text;
+    EXPECT_EQ(p.args.command, Subcommand::Combine);
+    EXPECT_EQ(p.args.combine.first, "A.qvl");
+    EXPECT_EQ(p.args.combine.second, "B.QVL");
+    EXPECT_EQ(p.args.combine.points, 61);
+    EXPECT_EQ(p.args.combine.compensation, "c.dat");
+    EXPECT_EQ(p.args.combine.toleranceArcsec, 1.5);
+    p = Parse({"compare", "r.qvl", "n.qvl", "--json", "-"});
+    ASSERT_EQ(p.exitCode, -1) << p.text;
+    EXPECT_EQ(p.args.command, Subcommand::Compare);
+    EXPECT_EQ(p.args.compare.second, "n.qvl");
+    EXPECT_EQ(p.args.compare.json, "-");
 
     for (const auto& [kind, pages] : {std::pair{"summary", PdfPages::Summary}, std::pair{"all", PdfPages::All}}) {
         p = Parse({"report", "m.qvl", "--pdf", "r.pdf", "--kind", kind});
         ASSERT_EQ(p.exitCode, -1) << p.text;
-        EXPECT_EQ(p.args.pages, pages) << kind;
+        EXPECT_EQ(p.args.report.pages, pages) << kind;
     }
 }
 
