@@ -213,13 +213,14 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
                "of the trace, (360 / T) * i degrees (ang000.dat, ang045.dat, ... ang315.dat for 8 traces).\n"
                "\n"
                "Exit status: 0 done; 1 failed: the program's messages on standard error, one per line,\n"
-               "and nothing written; 2 usage error.\n"
-               "\n"
-               "  quorvel SUBCOMMAND --help    the options of one subcommand\n"
-               "  quorvel --version            the program's version\n");
+               "and nothing written; 2 usage error. quorvel SUBCOMMAND --help lists the options of one\n"
+               "subcommand; quorvel(1) describes every output in full.\n");
     const auto subcommand = [&](Subcommand command, const char* name, const char* summary, const char* details) {
         CLI::App* sub = app.add_subcommand(name, summary);
-        sub->set_help_flag("-h,--help", "print this help and exit");
+        // Help as soon as it is asked for, whatever else the line holds.
+        sub->set_help_flag();
+        sub->add_flag_callback("-h,--help", [] { throw CLI::CallForHelp(); }, "print this help and exit")
+            ->trigger_on_parse();
         sub->footer(details);
         sub->parse_complete_callback([&a, command] { a.command = command; });
         return sub;
@@ -227,17 +228,10 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
 
     CLI::App* analyze = subcommand(
         Subcommand::Analyze, "analyze", "print the text report, or all results as JSON",
-        "Loads INPUT and separates its errors. Without --json, prints the text report's six areas\n"
-        "(title, subtitle, upper-left, upper-right, lower-left, lower-right), each followed by an\n"
-        "empty line, then the calibration summary's lines. With --json, writes one JSON object to\n"
-        "FILE (\"-\": standard output): the document's fields without their m_ prefix (strDataFile,\n"
-        "strDate, strGageInfo, strGratingInfo, nUnit, nPoints, nTraces, bDataLoaded; eccCos, eccSin,\n"
-        "traceMean per trace; partErr, spindleErr, angleErr, angleErrRaw per sample; angleCos,\n"
-        "angleSin, spindleCos, spindleSin, partCos, partSin per order 0 to 99; angleMax, angleMin,\n"
-        "spindleMax, spindleMin, partMax, partMin), textReport (title, subtitle, upperLeft,\n"
-        "upperRight, lowerLeft, lowerRight), plotCaptions (top to bottom) and quality (the\n"
-        "uncertainty figures; null where none could be computed). Lengths in inch, angles in\n"
-        "radians, numbers in the shortest form that reads back to the same double.\n");
+        "Loads INPUT and separates its errors. Without --json, prints the text report's six areas,\n"
+        "each followed by an empty line, then the calibration summary's lines. With --json, writes\n"
+        "one JSON object: the document's fields without their m_ prefix, textReport, plotCaptions\n"
+        "and quality; lengths in inch, angles in radians.\n");
     AddFile(*analyze, "--json", a.analyze.json, "FILE|-",
             "write one JSON object to FILE (\"-\": standard output) instead of the text report");
     AddTolerance(*analyze, a.analyze.toleranceArcsec);
@@ -248,62 +242,48 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
         "Writes the reports as printed, one page each, with 5 mm margins, titled after INPUT's\n"
         "file name and the reports (\"example.qvl - Plot Report\"; \"Untitled - ...\" for raw traces).\n");
     AddFile(*report, "--pdf", a.report.pdf, "OUT.pdf", "the PDF file to write")->required();
-    report->add_option("--kind", a.report.pages,
-                       "plot report (default), text report, calibration summary, both: plot, then text, or all: "
-                       "plot, text, summary")
+    report->add_option("--kind", a.report.pages, "plot report (default), text report, calibration summary, both: "
+                                                 "plot, then text, or all: plot, text, summary")
         ->type_name("plot|text|summary|both|all")
-        ->transform(Named<PdfPages>({{"plot", PdfPages::Plot},
-                                     {"text", PdfPages::Text},
-                                     {"summary", PdfPages::Summary},
-                                     {"both", PdfPages::Both},
-                                     {"all", PdfPages::All}}));
+        ->transform(Named<PdfPages>({{"plot", PdfPages::Plot}, {"text", PdfPages::Text},
+                                     {"summary", PdfPages::Summary}, {"both", PdfPages::Both}, {"all", PdfPages::All}}));
     report->add_option("--paper", a.report.paper, "paper size (default a4)")
         ->type_name("a4|letter")
         ->transform(Named<PdfPaper>({{"a4", PdfPaper::A4}, {"letter", PdfPaper::Letter}}));
-    report
-        ->add_option("--orientation", a.report.orientation,
-                     "page orientation (default portrait); a report that needs more room than the page has is "
-                     "scaled down to fit")
+    report->add_option("--orientation", a.report.orientation, "page orientation (default portrait); a report that "
+                                                              "needs more room than the page has is scaled down to fit")
         ->type_name("portrait|landscape")
-        ->transform(Named<PdfOrientation>(
-            {{"portrait", PdfOrientation::Portrait}, {"landscape", PdfOrientation::Landscape}}));
+        ->transform(Named<PdfOrientation>({{"portrait", PdfOrientation::Portrait},
+                                           {"landscape", PdfOrientation::Landscape}}));
     AddTolerance(*report, a.report.toleranceArcsec);
     AddInput(*report, a.report.in);
 
     CLI::App* compensate = subcommand(
         Subcommand::Compensate, "compensate", "write the compensation file",
         "Writes the compensation file as Create Quorvel does: the negated angle error of every\n"
-        "sample in radians, single precision, in the packed record format of the trace files.\n"
-        "Prints \"Quorvel file successfully created!\".\n");
+        "sample in radians, in the packed record format of the trace files.\n");
     AddFile(*compensate, "-o", a.compensate.output, "OUT", "the compensation file to write")->required();
     AddInput(*compensate, a.compensate.in);
 
-    CLI::App* save = subcommand(
-        Subcommand::Save, "save", "write the measurement as a document file",
-        "Writes the measurement as a document file, as Save does: the data file, date, gage and\n"
-        "grating texts, unit, sample count, trace count, loaded flag and the raw samples.\n");
+    CLI::App* save = subcommand(Subcommand::Save, "save", "write the measurement as a document file",
+                                "Writes the measurement as a document file, as Save does.\n");
     AddFile(*save, "-o", a.save.output, "DOC.qvl", "the document file to write")->required();
     AddInput(*save, a.save.in);
 
     CLI::App* exportCsv = subcommand(
         Subcommand::Export, "export", "write the error curves per sample as CSV",
-        "Writes one row per sample, after a header row: sample index j (from 0), its angle\n"
-        "(j+1)*360/N in degrees, part and spindle error in microinches, angle error in microradians\n"
-        "and in arcseconds: the smoothed curves the plot report shows; then the angle error's\n"
-        "standard uncertainty in microradians and in arcseconds (empty where none is stated).\n");
+        "Writes one row per sample: index, angle, part and spindle error (uin), angle error (urad,\n"
+        "arcsec) as the plot report shows them, and the angle error's standard uncertainty.\n");
     AddFile(*exportCsv, "--csv", a.exportCsv.output, "OUT.csv", "the CSV file to write")->required();
     AddInput(*exportCsv, a.exportCsv.in);
 
     SynthOptions& s = a.synth;
     CLI::App* synth = subcommand(
         Subcommand::Synth, "synth", "write a synthetic raw trace set",
-        "Writes a raw trace set that follows the measurement model of the error separation:\n"
-        "eccentricity turning with the part, a part form error, a spindle error and a grating\n"
-        "angle error of a few arcseconds, plus Gaussian noise and, on request, the disturbances of\n"
-        "a real gage (each independent between set-ups). The files are DIR/ang000.dat and\n"
-        "the others named by the angle rule; DIR is created when missing. Prints the error curves\n"
-        "put in, so that `quorvel analyze DIR/ang000.dat --traces T --unit U` can be seen to give\n"
-        "them back.\n");
+        "Writes DIR/ang000.dat and the other files the angle rule names, following the measurement\n"
+        "model of the error separation, with noise and, on request, the disturbances of a real gage;\n"
+        "prints the error curves put in, for `quorvel analyze DIR/ang000.dat --traces T --unit U`\n"
+        "to be seen to give them back.\n");
     synth->add_option("--out", s.outDir, "the folder to write the trace set into (created when missing)")
         ->type_name("DIR")
         ->required()
@@ -321,63 +301,44 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
         ->type_name("S")
         ->transform(Needs(UNSIGNED_NUMBER, "a whole number from 0 to 18446744073709551615 is needed"));
     const auto amount = [&](const char* name, double& value, const char* placeholder, const char* unit,
-                            const std::string& help) {
+                            const char* help) {
         synth->add_option(name, value, help)
             ->type_name(placeholder)
             ->transform(Needs(FINITE_NUMBER & CLI::NonNegativeNumber,
                               std::string("a number of ") + unit + ", 0 or more, is needed"));
     };
     amount("--noise", s.noise, "SIGMA", "inches", "standard deviation of the noise in inch (default 0)");
-    synth->add_option("--turn", s.turn,
-                      "each set-up turns the part by exactly 360/T degrees (default, the physical set-up), by N/T "
-                      "whole samples (what the separation assumes), or by the whole degrees the trace files are "
-                      "named by")
+    synth->add_option("--turn", s.turn, "each set-up turns the part by exactly 360/T degrees (default), by N/T "
+                                        "whole samples, or by the whole degrees the trace files are named by")
         ->type_name("exact|samples|names")
         ->transform(Named<SetupTurn>(
             {{"exact", SetupTurn::Exact}, {"samples", SetupTurn::Samples}, {"names", SetupTurn::Names}}));
-    amount("--drift", s.drift, "SIGMA", "inches", "RMS in inch of a cubic drift of the gage along each trace (default 0)");
-    amount("--flicker", s.flicker, "SIGMA", "inches", "RMS in inch of 1/f noise along each trace (default 0)");
-    amount("--wobble", s.wobble, "SIGMA", "inches",
-           "RMS in inch of a spindle error of orders 2 to 8 that differs per revolution (default 0)");
-    amount("--indexing", s.indexing, "ARCSEC", "arcseconds",
-           "RMS in arcsec of a random error of each set-up's turn (default 0)");
+    amount("--drift", s.drift, "SIGMA", "inches", "RMS in inch of a cubic drift of the gage along each trace");
+    amount("--flicker", s.flicker, "SIGMA", "inches", "RMS in inch of 1/f noise along each trace");
+    amount("--wobble", s.wobble, "SIGMA", "inches", "RMS in inch of a spindle error of orders 2 to 8 per revolution");
+    amount("--indexing", s.indexing, "ARCSEC", "arcseconds", "RMS in arcsec of a random error of each set-up's turn");
     synth->add_option("--noisy-trace", s.noisyTrace, "trace K (1 to T) gets ten times the noise (default none)")
         ->type_name("K")
         ->transform(WholeNumberIn(1, MAX_TRACES));
-    amount("--above30", s.above30, "ARCSEC", "arcseconds",
-           "amplitude in arcsec of the grating's orders 37 and 53 (the second 2/3 of it; default 0)");
-    synth
-        ->add_option("--grating-turn", s.gratingTurn,
-                     "the grating turned on the spindle by this many degrees: its angle error moves with it "
-                     "(default 0)")
+    amount("--above30", s.above30, "ARCSEC", "arcseconds", "amplitude in arcsec of the grating's orders 37 and 53");
+    synth->add_option("--grating-turn", s.gratingTurn, "the grating turned on the spindle by this many degrees")
         ->type_name("DEGREES")
         ->transform(Needs(FINITE_NUMBER, "a number of degrees is needed"));
-    AddFile(*synth, "--truth", s.truthFile, "FILE.json",
-            "also write the error curves put in, per sample, as JSON: angleErr (rad), partErr and spindleErr (inch)");
+    AddFile(*synth, "--truth", s.truthFile, "FILE.json", "also write the error curves put in, per sample, as JSON");
 
     CLI::App* combine = subcommand(
         Subcommand::Combine, "combine", "combine two measurements of one grating order by order",
-        "Combines two measurements of the same grating on the same spindle, A with T_A set-ups and\n"
-        "B with T_B (documents; quorvel save makes one from raw traces). Per order 1 to 30 of the\n"
-        "angle error: where A is blind (T_A divides the order) B's coefficients, where B is blind\n"
-        "A's, where both see the inverse-variance weighted mean; blind in both stays blind. The\n"
-        "orders both see are checked for agreement: E_n = |a - b| / sqrt(U_a^2 + U_b^2) with k = 2,\n"
-        "and a chi-square over their coefficients against its 99 % point; a disagreement is warned\n"
-        "about, naming the orders, and no combined compensation file is written. Prints the\n"
-        "listing (both measurements, the table per order, warnings) unless a file is asked for;\n"
-        "--pdf writes the page as printed (the result within its expanded uncertainty, the table\n"
-        "per order).\n"
-        "JSON: angleErr, angleU and angleExpandedU per sample (rad), coverageFactor, orders (order,\n"
-        "source A|B|both|blind, cosA, sinA, uCosA, uSinA, cosB, sinB, uCosB, uSinB, cos, sin, uCos,\n"
-        "uSin, En; null where blind), consistent, chi2, dof, warnings, notes; with --tolerance a\n"
-        "conformity object.\n");
+        "Combines two measurements of one grating on one spindle (documents; quorvel save makes one\n"
+        "from raw traces) order by order: each order from the one that sees it, or the weighted mean\n"
+        "of both, checked for agreement (E_n, chi-square); a disagreement is warned about and no\n"
+        "combined compensation file is written. Prints the listing unless a file is asked for;\n"
+        "--pdf writes the page as printed, the JSON has a conformity object with --tolerance.\n");
     AddTwoDocuments(*combine, a.combine, "A.qvl", "B.qvl", "a measurement of the grating (a document)");
     AddFile(*combine, "-o", a.combine.compensation, "OUT",
             "the combined compensation file to write (refused when A and B disagree)");
-    combine
-        ->add_option("--points", a.combine.points,
-                     "the samples of the combined angle error, " + std::to_string(MIN_POINTS) + " to " +
-                         std::to_string(MAX_POINTS) + " (default: A's)")
+    combine->add_option("--points", a.combine.points, "the samples of the combined angle error, " +
+                                                          std::to_string(MIN_POINTS) + " to " +
+                                                          std::to_string(MAX_POINTS) + " (default: A's)")
         ->type_name("N")
         ->transform(WholeNumberIn(MIN_POINTS, MAX_POINTS));
     AddTolerance(*combine, a.combine.toleranceArcsec);
@@ -385,14 +346,10 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
     CLI::App* compare = subcommand(
         Subcommand::Compare, "compare", "compare a calibration with its reference",
         "Compares a new calibration of a grating with a reference calibration (documents): the\n"
-        "difference NEW - REF per sample over the orders both see, with its standard uncertainty\n"
-        "sqrt(u_REF^2 + u_NEW^2), E_n per sample and per order (k = 2), and the verdict\n"
-        "\"consistent with the reference\" or \"differs from the reference at orders ..., by up to\n"
-        "... arcsec (E_n = ...)\". Prints the listing unless a file is asked for; --pdf writes the\n"
-        "page as printed. JSON: difference, differenceU and differenceEn per sample (rad), orders,\n"
-        "maxEn, consistent, verdict, warnings; with --tolerance the conformity of the new\n"
-        "calibration.\n");
-    AddTwoDocuments(*compare, a.compare, "REF.qvl", "NEW.qvl", "the reference calibration, then the new one (documents)");
+        "difference NEW - REF per sample over the orders both see, E_n per sample and per order,\n"
+        "and the verdict. Prints the listing unless a file is asked for; --pdf writes the page as\n"
+        "printed; with --tolerance, the conformity of the new calibration.\n");
+    AddTwoDocuments(*compare, a.compare, "REF.qvl", "NEW.qvl", "the reference calibration, then the new one");
     AddTolerance(*compare, a.compare.toleranceArcsec);
 
     std::ostringstream out, err;
