@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <string>
 #include <vector>
 
@@ -90,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"synth", "--out", "d", "--seed", "0x10"}, "synth", "--seed"},
         Refused{{"synth", "--out", "d", "--points", "0x10"}, "synth", "--points"},
         Refused{{"synth", "--out", "d", "--grating-turn", "inf"}, "synth", "--grating-turn"},
-        Refused{{"analyze", "ang000.dat", "--tolerance", "0"}, "analyze", "--tolerance"}));
+        Refused{{"analyze", "ang000.dat", "--tolerance", "0"}, "analyze", "--tolerance"},
+        // Two documents, no more, no less, and an unknown option named as such, not its value.
+        Refused{{"combine", "a.qvl"}, "combine", "two document files"},
+        Refused{{"combine", "a.qvl", "b.qvl", "--json", "-", "c.qvl"}, "combine", "c.qvl"},
+        Refused{{"compare", "a.qvl", "ang000.dat"}, "compare", "ang000.dat"},
+        Refused{{"compare", "a.qvl", "b.qvl", "--traces", "8"}, "compare", "--traces"}));
 
 TEST(ToolArguments, HelpAndVersionGoToStandardOutputWithStatusZero)
 {
@@ -110,10 +114,11 @@ TEST(ToolArguments, HelpAndVersionGoToStandardOutputWithStatusZero)
     for (const Sub s : {Sub{"analyze", true}, Sub{"report", true}, Sub{"compensate", true}, Sub{"save", true},
                         Sub{"export", true}, Sub{"synth", false}, Sub{"combine", false}, Sub{"compare", false}}) {
         SCOPED_TRACE(s.name);
-        // Help wins over whatever else is wrong on the line.
+        // Help wins over whatever else is wrong on the line, before it or after it.
         p = Parse({s.name, "--help", "--no-such-option"});
         EXPECT_EQ(p.exitCode, 0);
         EXPECT_EQ(p.text.rfind(std::string("Usage: quorvel ") + s.name + " ", 0), 0u) << p.text;
+        EXPECT_EQ(Parse({s.name, "--traces", "x", "-h"}).text, p.text);
         EXPECT_EQ(p.text.find("  --grating TEXT") != std::string::npos, s.inputOptions);
     }
 }
