@@ -22,29 +22,28 @@ CLI::Validator Needs(const CLI::Validator& check, const std::string& needed)
 }
 
 // Whole numbers in decimal, as the user means them (CLI11 alone reads 010 as octal and 0x10 as
-// hexadecimal), handed on in plain form.
-const CLI::Validator WHOLE_NUMBER(
-    [](std::string& v) {
-        errno = 0;
-        char* end = nullptr;
-        const long long n = std::strtoll(v.c_str(), &end, 10);
-        if (v.empty() || errno != 0 || *end != '\0' || n < INT32_MIN || n > INT32_MAX)
-            return std::string("a whole number is needed");
-        v = std::to_string(n);
-        return std::string();
-    },
-    "");
-const CLI::Validator UNSIGNED_NUMBER(
-    [](std::string& v) {
-        errno = 0;
-        char* end = nullptr;
-        const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-        if (v.empty() || v[0] < '0' || v[0] > '9' || errno != 0 || *end != '\0')
-            return std::string("a whole number is needed");
-        v = std::to_string(n);
-        return std::string();
-    },
-    "");
+// hexadecimal), handed on in plain form: 32 bits with a sign, or for the seed 64 bits without.
+CLI::Validator Decimal(bool seed)
+{
+    return CLI::Validator(
+        [seed](std::string& v) {
+            errno = 0;
+            char* end = nullptr;
+            std::string plain;
+            if (seed && !v.empty() && v[0] >= '0' && v[0] <= '9') {
+                plain = std::to_string(std::strtoull(v.c_str(), &end, 10));
+            } else if (!seed) {
+                const long long n = std::strtoll(v.c_str(), &end, 10);
+                if (n >= INT32_MIN && n <= INT32_MAX)
+                    plain = std::to_string(n);
+            }
+            if (v.empty() || plain.empty() || errno != 0 || *end != '\0')
+                return std::string("a whole number is needed");
+            v = plain;
+            return std::string();
+        },
+        "");
+}
 
 // A finite number with a decimal point whatever the locale (from_chars), handed on in
 // hexadecimal, which CLI11's strtold reads back to exactly this double.
@@ -67,7 +66,7 @@ const CLI::Validator NOT_EMPTY([](std::string& v) { return v.empty() ? "a file n
 
 CLI::Validator WholeNumberIn(int lo, int hi)
 {
-    return Needs(WHOLE_NUMBER & CLI::Range(lo, hi),
+    return Needs(Decimal(false) & CLI::Range(lo, hi),
                  "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + " is needed");
 }
 
@@ -107,7 +106,7 @@ void AddInput(CLI::App& sub, InputOptions& in)
     const std::string group = "Input options (what the Load Raw Data and gage dialogs would be given)";
     sub.add_option("--traces", in.traces, "raw traces: the number of traces, 1 to 36 (default 8)")
         ->type_name("T")
-        ->transform(WHOLE_NUMBER)
+        ->transform(Decimal(false))
         ->group(group);
     sub.add_option("--unit", in.unit, "raw traces: the unit of the samples (default inch)")
         ->type_name("inch|mm")
@@ -299,7 +298,7 @@ ParsedCommandLine ParseToolArguments(int argc, const char* const* argv)
         ->transform(Named(UNITS));
     synth->add_option("--seed", s.seed, "seed of the noise, 0 to 18446744073709551615 (default 1)")
         ->type_name("S")
-        ->transform(Needs(UNSIGNED_NUMBER, "a whole number from 0 to 18446744073709551615 is needed"));
+        ->transform(Needs(Decimal(true), "a whole number from 0 to 18446744073709551615 is needed"));
     const auto amount = [&](const char* name, double& value, const char* placeholder, const char* unit,
                             const char* help) {
         synth->add_option(name, value, help)
