@@ -1,11 +1,7 @@
 #include "app/CMainFrame.h"
 
-#include "app/CQuorvelwApp.h"
 #include "app/CQuorvelwView.h"
 #include "app/CommandTable.h"
-#include "document/DocumentCommands.h"
-#include "document/MeasurementDocument.h"
-#include "reports/Report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +32,7 @@ QString Tooltip(const CommandInfo& c)
 
 }  // namespace
 
-CMainFrame::CMainFrame(CQuorvelwApp& app, CQuorvelwView* view) : m_app(app), m_view(view)
+CMainFrame::CMainFrame(CQuorvelwView* view) : m_view(view)
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/quorvelw.png")));
     setCentralWidget(m_view);
@@ -108,11 +104,11 @@ void CMainFrame::BuildActions()
                                              c.bundledIcon ? QIcon(QString::fromLatin1(c.bundledIcon)) : QIcon()));
         if (c.kind == CommandKind::Check)
             action->setCheckable(true);
-        if (c.kind == CommandKind::Disabled || !c.handler)
+        if (c.kind == CommandKind::Disabled) {
             action->setEnabled(false);
-        if (c.handler) {
-            const auto handler = c.handler;
-            connect(action, &QAction::triggered, this, [this, handler] { (m_app.*handler)(); });
+        } else {
+            const CommandId id = c.id;
+            connect(action, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
         }
         if (c.kind == CommandKind::Hidden)
             addAction(action);  // keys only
@@ -132,7 +128,7 @@ void CMainFrame::BuildMenus()
             else
                 menu->addAction(Action(id));
         }
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshState);
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::ShowBarChecks);
     }
     m_mruPlaceholder = Action(ID_FILE_MRU_FILE1);
 }
@@ -210,39 +206,28 @@ void CMainFrame::UpdateKeyIndicators(const QKeyEvent& event)
     }
 }
 
-void CMainFrame::RefreshState()
+void CMainFrame::ShowState(const FrameState& state)
 {
-    MeasurementDocument& doc = m_app.Doc();
-    // The two-measurement page names itself in the title and the status bar.
-    const ReportKind shown = m_view->ShownReport();
-    const bool two = shown == ReportKind::Combined || shown == ReportKind::Compared;
-    setWindowTitle(QString::fromStdString(doc.GetTitle()) + QStringLiteral(" - ") +
-                   (two ? QString::fromUtf8(ReportName(shown)) + QStringLiteral(" - ") : QString()) +
-                   QString::fromUtf8(APP_TITLE));
-    if (two) {
-        const TwoMeasurementPage& page = *doc.m_twoMeasurementPage;
-        m_prompt->setText(QString::fromUtf8(ReportName(shown)) + QStringLiteral(": ") +
-                          QString::fromStdString(page.a.file) + (page.compare ? QStringLiteral(" and ") : QStringLiteral(" with ")) +
-                          QString::fromStdString(page.b.file));
-    } else {
-        m_prompt->setText(QStringLiteral("Ready"));
-    }
-    Action(ID_FILE_COMBINE)->setEnabled(doc.m_bDataLoaded != 0);
-    Action(ID_FILE_COMPARE)->setEnabled(doc.m_bDataLoaded != 0);
-    Action(ID_CREATE_COMBINED_COMPENSATION)->setEnabled(shown == ReportKind::Combined);
-    const ReportCommandState report = OnUpdateReport(doc);
-    QAction* reportAction = Action(ID_REPORT);
-    reportAction->setEnabled(report.enabled);
-    if (report.enabled)
-        reportAction->setText(QString::fromUtf8(ReportMenuText(report.textShown)));
-    Action(ID_CALIBRATION_SUMMARY)->setEnabled(doc.m_bDataLoaded != 0);
-    Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
-    Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
-    Action(ID_VIEW_FIT_PAGE)->setChecked(m_view->FitsToWindow());
-    SetRecentFiles(m_app.RecentFiles());
+    setWindowTitle(state.title);
+    m_prompt->setText(state.statusText);
+    for (const auto& [id, enabled] : state.enabled)
+        if (QAction* action = Action(id))
+            action->setEnabled(enabled);
+    if (!state.reportText.isEmpty())
+        Action(ID_REPORT)->setText(state.reportText);
+    Action(ID_VIEW_FIT_PAGE)->setChecked(state.fitPage);
+    ShowBarChecks();
+    ShowRecentFiles(state.recentFiles);
 }
 
-void CMainFrame::SetRecentFiles(const QStringList& files)
+void CMainFrame::ShowBarChecks()
+{
+    // The bars can also be hidden from the tool bar's context menu.
+    Action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
+    Action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::ShowRecentFiles(const QStringList& files)
 {
     for (QAction* a : m_mruActions) {
         m_fileMenu->removeAction(a);
@@ -254,7 +239,7 @@ void CMainFrame::SetRecentFiles(const QStringList& files)
         auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), this);
         action->setObjectName(QStringLiteral("ID_%1").arg(ID_FILE_MRU_FILE1 + i));
         action->setStatusTip(QStringLiteral("Open this document"));
-        connect(action, &QAction::triggered, this, [this, i] { m_app.OnOpenRecentFile(i); });
+        connect(action, &QAction::triggered, this, [this, i] { emit recentFileChosen(i); });
         m_fileMenu->insertAction(m_mruPlaceholder, action);
         m_mruActions << action;
     }
@@ -262,10 +247,6 @@ void CMainFrame::SetRecentFiles(const QStringList& files)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_app.CanExit()) {
-        m_app.SaveWindowGeometry(saveGeometry());
-        event->accept();
-    }
-    else
-        event->ignore();
+    event->accept();
+    emit closeRequested(event);
 }

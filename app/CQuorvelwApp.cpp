@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CPrintSetupDlg.h"
+#include "app/CommandTable.h"
 #include "app/CQuorvelwView.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentFramework.h"
@@ -17,6 +18,7 @@
 #include "reports/Report.h"
 #include "reports/qt/ReportRendering.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -63,11 +65,14 @@ bool CQuorvelwApp::InitInstance(const StartCommand& start)
     m_view = new CQuorvelwView(*m_doc);
     m_view->SetFitToWindow(AppSettings().value(FIT_PAGE, false).toBool());
     ApplyTolerance(AppSettings().value(TOLERANCE, QString()).toString());
-    m_frame = new CMainFrame(*this, m_view);
+    m_frame = new CMainFrame(m_view);
+    connect(m_frame, &CMainFrame::commandTriggered, this, [this](CommandId id) { OnCommand(id); });
+    connect(m_frame, &CMainFrame::recentFileChosen, this, [this](int index) { OnOpenRecentFile(index); });
+    connect(m_frame, &CMainFrame::closeRequested, this, [this](QCloseEvent* event) { OnClose(*event); });
     m_operator.SetParent(m_frame);
     m_doc->SetViewUpdater([this] {
         m_view->viewport()->update();
-        m_frame->RefreshState();
+        AfterCommand();
     });
 
     switch (start.kind) {
@@ -93,7 +98,7 @@ bool CQuorvelwApp::InitInstance(const StartCommand& start)
         return Print(false);
     }
     m_view->OnInitialUpdate();
-    m_frame->RefreshState();
+    AfterCommand();
     m_frame->ShowFirstTime(AppSettings().value(WINDOW_GEOMETRY).toByteArray());
     return true;
 }
@@ -122,11 +127,6 @@ void CQuorvelwApp::SaveRecentFiles() const
     }
 }
 
-void CQuorvelwApp::SaveWindowGeometry(const QByteArray& geometry) const
-{
-    AppSettings().setValue(WINDOW_GEOMETRY, geometry);
-}
-
 void CQuorvelwApp::AddToRecentFileList(const std::string& path)
 {
     if (path.empty())
@@ -141,8 +141,66 @@ void CQuorvelwApp::AddToRecentFileList(const std::string& path)
 
 void CQuorvelwApp::AfterCommand()
 {
-    if (m_frame)
-        m_frame->RefreshState();
+    if (!m_frame)
+        return;
+    FrameState state;
+    // The two-measurement page names itself in the title and the status bar.
+    const ReportKind shown = m_view->ShownReport();
+    const bool two = shown == ReportKind::Combined || shown == ReportKind::Compared;
+    state.title = QString::fromStdString(m_doc->GetTitle()) + QStringLiteral(" - ") +
+                  (two ? QString::fromUtf8(ReportName(shown)) + QStringLiteral(" - ") : QString()) +
+                  QString::fromUtf8(APP_TITLE);
+    if (two) {
+        const TwoMeasurementPage& page = *m_doc->m_twoMeasurementPage;
+        state.statusText = QString::fromUtf8(ReportName(shown)) + QStringLiteral(": ") +
+                           QString::fromStdString(page.a.file) +
+                           (page.compare ? QStringLiteral(" and ") : QStringLiteral(" with ")) +
+                           QString::fromStdString(page.b.file);
+    } else {
+        state.statusText = QStringLiteral("Ready");
+    }
+    const bool loaded = m_doc->m_bDataLoaded != 0;
+    const ReportCommandState report = OnUpdateReport(*m_doc);
+    state.enabled = {{ID_FILE_COMBINE, loaded},
+                     {ID_FILE_COMPARE, loaded},
+                     {ID_CREATE_COMBINED_COMPENSATION, shown == ReportKind::Combined},
+                     {ID_REPORT, report.enabled},
+                     {ID_CALIBRATION_SUMMARY, loaded}};
+    if (report.enabled)
+        state.reportText = QString::fromUtf8(ReportMenuText(report.textShown));
+    state.fitPage = m_view->FitsToWindow();
+    state.recentFiles = m_recentFiles;
+    m_frame->ShowState(state);
+}
+
+void CQuorvelwApp::OnCommand(CommandId id)
+{
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); break;
+    case ID_FILE_OPEN: OnFileOpen(); break;
+    case ID_FILE_SAVE: OnFileSave(); break;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); break;
+    case ID_FILE_PRINT: OnFilePrint(); break;
+    case ID_FILE_PRINT_DIRECT: OnFilePrintDirect(); break;
+    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); break;
+    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
+    case ID_FILE_EXPORT_PDF: OnFileExportPdf(); break;
+    case ID_FILE_EXPORT_DATA: OnFileExportData(); break;
+    case ID_FILE_COMBINE: OnFileCombine(); break;
+    case ID_FILE_COMPARE: OnFileCompare(); break;
+    case ID_APP_EXIT: OnAppExit(); break;
+    case ID_VIEW_TOOLBAR: OnViewToolbar(); break;
+    case ID_VIEW_STATUS_BAR: OnViewStatusBar(); break;
+    case ID_VIEW_FIT_PAGE: OnViewFitPage(); break;
+    case ID_SETUP_GAGE_INFO: OnSetupGageInfo(); break;
+    case ID_CREATE_COMPENSATION: OnCreateCompensation(); break;
+    case ID_CREATE_COMBINED_COMPENSATION: OnCreateCombinedCompensation(); break;
+    case ID_REPORT: OnReport(); break;
+    case ID_CALIBRATION_SUMMARY: OnCalibrationSummary(); break;
+    case ID_SETTINGS_TOLERANCE: OnSettingsTolerance(); break;
+    case ID_APP_ABOUT: OnAppAbout(); break;
+    default: break;  // the panes (F6, Shift+F6): a single pane has nowhere to go
+    }
 }
 
 void CQuorvelwApp::OnFileNew()
@@ -328,9 +386,14 @@ void CQuorvelwApp::OnAppExit()
     m_frame->close();
 }
 
-bool CQuorvelwApp::CanExit()
+void CQuorvelwApp::OnClose(QCloseEvent& event)
 {
-    return ::CanExit(*m_doc, m_operator);
+    if (!::CanExit(*m_doc, m_operator)) {
+        event.ignore();
+        return;
+    }
+    AppSettings().setValue(WINDOW_GEOMETRY, m_frame->saveGeometry());
+    event.accept();
 }
 
 void CQuorvelwApp::OnViewToolbar()

@@ -2,6 +2,7 @@
 // recent-file list and the per-user settings.
 #pragma once
 
+#include "app/CommandIds.h"
 #include "app/QtOperator.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class CMainFrame;
+class QCloseEvent;
 class QDialog;
 class MeasurementDocument;
 class CQuorvelwView;
@@ -43,7 +45,12 @@ public:
     QPrinter& Printer() { return m_printer; }
     QStringList RecentFiles() const { return m_recentFiles; }
 
-    // Command handlers.
+    // Opens the recent file at index (0: the newest); one that cannot be opened leaves the list.
+    void OnOpenRecentFile(int index);
+
+private:
+    // Carries out the command the frame reports.
+    void OnCommand(CommandId id);
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();
@@ -67,15 +74,10 @@ public:
     void OnCreateCombinedCompensation();
     void OnSettingsTolerance();
     void OnAppAbout();
-    void OnNextPane() {}
-    void OnOpenRecentFile(int index);
+    // Closing the main window: it closes when the document may be left (asked to save when
+    // modified), and its geometry is kept for the next start.
+    void OnClose(QCloseEvent& event);
 
-    // True when the program may end (asks to save a modified document).
-    bool CanExit();
-    // The main window's geometry, restored at the next start.
-    void SaveWindowGeometry(const QByteArray& geometry) const;
-
-private:
     void PlacePreview(QDialog& dlg) const;
     bool Print(bool withDialog);
     // The print job's and the PDF's title: "example.qvl - Plot Report".
@@ -83,6 +85,7 @@ private:
     void AddToRecentFileList(const std::string& path);
     void LoadSettings();
     void SaveRecentFiles() const;
+    // The frame shows the title, status text, command states and recent files anew.
     void AfterCommand();
     // Combine With and Compare With: the second document, then the page of the two.
     void TakeTogether(bool compare);

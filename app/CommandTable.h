@@ -1,5 +1,6 @@
-// The command table: every command's menu text, keys, status-bar prompt, tooltip and handler,
-// and the menus and toolbar built from it.
+// The command table: every command's menu text, keys, status-bar prompt, tooltip, icons and
+// kind, and the places of the commands in the menus and on the toolbar. It knows no handlers:
+// the frame reports a command by its id and the application decides what it does.
 #pragma once
 
 #include "app/CommandIds.h"
@@ -7,12 +8,10 @@
 #include <initializer_list>
 #include <vector>
 
-class CQuorvelwApp;
-
 enum class CommandKind {
     Normal,
     Check,     // shows a check mark (the bar toggles)
-    Disabled,  // no handler: always shown disabled
+    Disabled,  // nothing carries it out: always shown disabled
     Hidden,    // reachable by its keys only
 };
 
@@ -21,7 +20,6 @@ struct CommandInfo {
     const char* menuText;     // "&Text\tKey" as the menu shows it; null for key-only commands
     const char* keys[2];      // QKeySequence portable texts; null where none
     const char* prompt;       // "status-bar prompt\ntooltip"
-    void (CQuorvelwApp::*handler)();
     CommandKind kind;
     const char* themeIcon;    // freedesktop icon name; null for none
     const char* bundledIcon;  // resource path of the fallback icon
