@@ -77,16 +77,16 @@ bool CQuorvelwApp::InitInstance(const StartCommand& start)
 
     switch (start.kind) {
     case StartCommand::New:
-        StartUp(*m_doc, m_operator, std::string());
+        DocumentCommands::StartUp(*m_doc, m_operator, std::string());
         break;
     case StartCommand::Open:
-        if (!StartUp(*m_doc, m_operator, start.file.toStdString()))
+        if (!DocumentCommands::StartUp(*m_doc, m_operator, start.file.toStdString()))
             return false;
         AddToRecentFileList(m_doc->GetPathName());
         break;
     case StartCommand::Print:
     case StartCommand::PrintTo:
-        if (!StartUp(*m_doc, m_operator, start.file.toStdString()))
+        if (!DocumentCommands::StartUp(*m_doc, m_operator, start.file.toStdString()))
             return false;
         if (start.kind == StartCommand::PrintTo) {
             if (QPrinterInfo::printerInfo(start.printer).isNull()) {
@@ -160,7 +160,7 @@ void CQuorvelwApp::AfterCommand()
         state.statusText = QStringLiteral("Ready");
     }
     const bool loaded = m_doc->m_bDataLoaded != 0;
-    const ReportCommandState report = OnUpdateReport(*m_doc);
+    const DocumentCommands::ReportCommandState report = DocumentCommands::OnUpdateReport(*m_doc);
     state.enabled = {{ID_FILE_COMBINE, loaded},
                      {ID_FILE_COMPARE, loaded},
                      {ID_CREATE_COMBINED_COMPENSATION, shown == ReportKind::Combined},
@@ -207,7 +207,7 @@ void CQuorvelwApp::OnFileNew()
 {
     // A new load or open leaves the two-measurement page, whatever comes of it.
     m_doc->m_twoMeasurementPage.reset();
-    if (::OnFileNew(*m_doc, m_operator))
+    if (DocumentCommands::OnFileNew(*m_doc, m_operator))
         m_view->OnInitialUpdate();
     AfterCommand();
 }
@@ -215,7 +215,7 @@ void CQuorvelwApp::OnFileNew()
 void CQuorvelwApp::OnFileOpen()
 {
     m_doc->m_twoMeasurementPage.reset();
-    if (::OnFileOpen(*m_doc, m_operator)) {
+    if (DocumentCommands::OnFileOpen(*m_doc, m_operator)) {
         AddToRecentFileList(m_doc->GetPathName());
         m_view->OnInitialUpdate();
     }
@@ -227,12 +227,12 @@ void CQuorvelwApp::OnOpenRecentFile(int index)
     if (index < 0 || index >= m_recentFiles.size())
         return;
     const QString path = m_recentFiles[index];
-    if (!SaveModified(*m_doc, m_operator)) {
+    if (!DocumentCommands::SaveModified(*m_doc, m_operator)) {
         AfterCommand();
         return;
     }
     m_doc->m_twoMeasurementPage.reset();
-    if (OnOpenDocument(*m_doc, m_operator, path.toStdString())) {
+    if (DocumentCommands::OnOpenDocument(*m_doc, m_operator, path.toStdString())) {
         AddToRecentFileList(m_doc->GetPathName());
         m_view->OnInitialUpdate();
     } else {
@@ -246,14 +246,14 @@ void CQuorvelwApp::OnOpenRecentFile(int index)
 
 void CQuorvelwApp::OnFileSave()
 {
-    if (::OnFileSave(*m_doc, m_operator))
+    if (DocumentCommands::OnFileSave(*m_doc, m_operator))
         AddToRecentFileList(m_doc->GetPathName());
     AfterCommand();
 }
 
 void CQuorvelwApp::OnFileSaveAs()
 {
-    if (::OnFileSaveAs(*m_doc, m_operator))
+    if (DocumentCommands::OnFileSaveAs(*m_doc, m_operator))
         AddToRecentFileList(m_doc->GetPathName());
     AfterCommand();
 }
@@ -388,7 +388,7 @@ void CQuorvelwApp::OnAppExit()
 
 void CQuorvelwApp::OnClose(QCloseEvent& event)
 {
-    if (!::CanExit(*m_doc, m_operator)) {
+    if (!DocumentCommands::CanExit(*m_doc, m_operator)) {
         event.ignore();
         return;
     }
@@ -417,13 +417,13 @@ void CQuorvelwApp::OnViewFitPage()
 
 void CQuorvelwApp::OnSetupGageInfo()
 {
-    ::OnSetupGageInfo(*m_doc, m_operator);
+    DocumentCommands::OnSetupGageInfo(*m_doc, m_operator);
     AfterCommand();
 }
 
 void CQuorvelwApp::OnCreateCompensation()
 {
-    ::OnCreateCompensation(*m_doc, m_operator);
+    DocumentCommands::OnCreateCompensation(*m_doc, m_operator);
     AfterCommand();
 }
 
@@ -431,7 +431,7 @@ void CQuorvelwApp::OnReport()
 {
     // From the summary too, the command toggles the document's report and shows it.
     m_view->ShowSummary(false);
-    ::OnReport(*m_doc);
+    DocumentCommands::OnReport(*m_doc);
     AfterCommand();
 }
 
@@ -466,7 +466,7 @@ void CQuorvelwApp::TakeTogether(bool compare)
     }
     // The second measurement opened as Open would, beside this one; it says why when it cannot.
     const auto second = std::make_unique<MeasurementDocument>();
-    if (!OnOpenDocument(*second, m_operator, path)) {
+    if (!DocumentCommands::OnOpenDocument(*second, m_operator, path)) {
         AfterCommand();
         return;
     }

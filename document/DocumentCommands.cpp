@@ -4,6 +4,8 @@
 #include "document/MeasurementDocument.h"
 #include "formats/TraceFile.h"
 
+namespace DocumentCommands {
+
 bool OnCreateCompensation(CQuorvelwDoc& doc, Operator& op)
 {
     // Without a loaded measurement the angle error is stale or was never computed.
@@ -48,3 +50,5 @@ ReportCommandState OnUpdateReport(const CQuorvelwDoc& doc)
         return {};
     return {true, doc.m_nReportMode == 1};
 }
+
+}  // namespace DocumentCommands

@@ -8,6 +8,8 @@ class CQuorvelwDoc;
 class MeasurementDocument;
 class Operator;
 
+namespace DocumentCommands {
+
 // "Create Quorvel": asks for a file name and writes the negated angle error of the N samples
 // as a compensation file. Refuses while no measurement is loaded ("No measurement is loaded.
 // Quorvel file not created!", no question asked). The document does not change. True only
@@ -30,3 +32,9 @@ struct ReportCommandState {
 // The state of "Report": disabled while m_bDataLoaded is 0; otherwise enabled, and which report
 // shows (m_nReportMode 1: the text report).
 ReportCommandState OnUpdateReport(const CQuorvelwDoc& doc);
+
+}  // namespace DocumentCommands
+
+// The command-line program calls these unqualified.
+using DocumentCommands::OnCreateCompensation;
+using DocumentCommands::OnSetupGageInfo;

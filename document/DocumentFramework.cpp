@@ -70,6 +70,8 @@ void TakeFileFields(CQuorvelwDoc& doc, CQuorvelwDoc& from)
 
 }  // namespace
 
+namespace DocumentCommands {
+
 bool StartUp(MeasurementDocument& doc, Operator& op, const std::string& path)
 {
     // Always the clearing call first, so that the first "Load Raw Data" after a document
@@ -196,3 +198,5 @@ bool CanExit(MeasurementDocument& doc, Operator& op)
 {
     return SaveModified(doc, op);
 }
+
+}  // namespace DocumentCommands

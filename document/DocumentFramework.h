@@ -8,6 +8,8 @@
 class MeasurementDocument;
 class Operator;
 
+namespace DocumentCommands {
+
 // Start-up: the first new-document call (clears m_raw), then, when path is not empty, opens
 // that document. False when the document named could not be opened (the operator was told;
 // the document is then empty).
@@ -51,3 +53,10 @@ bool OnFileSaveAs(MeasurementDocument& doc, Operator& op);
 
 // "Exit" and closing the main window: true when the program may end.
 bool CanExit(MeasurementDocument& doc, Operator& op);
+
+}  // namespace DocumentCommands
+
+// The command-line program calls these unqualified.
+using DocumentCommands::OnFileNew;
+using DocumentCommands::OnSaveDocument;
+using DocumentCommands::StartUp;

@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 
+using namespace DocumentCommands;
+
 // Open reads every file into a scratch document of several MB. Under AddressSanitizer each
 // would be a fresh mapping that faults in page by page, most of the time of a run; so a block
 // of that size, once freed, is kept for the next one, poisoned while it waits (a use after

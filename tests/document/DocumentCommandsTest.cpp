@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace DocumentCommands;
+
 namespace {
 
 const std::string kNotLoaded = "message: No measurement is loaded. Quorvel file not created!";

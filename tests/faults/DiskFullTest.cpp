@@ -7,6 +7,8 @@
 #include "tests/support/DocumentState.h"
 #include "formats/TraceFile.h"
 
+using namespace DocumentCommands;
+
 namespace {
 
 class DiskFullTest : public MeasurementTest {

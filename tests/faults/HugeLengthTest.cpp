@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+using namespace DocumentCommands;
+
 // GCC pairs the replaced operators below with the library's own and warns wrongly.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace DocumentCommands;
+
 namespace {
 
 const std::string kNotFinite = "Can't evaluate the measurement: the results are not finite numbers";

@@ -10,6 +10,8 @@
 #include <functional>
 #include <random>
 
+using namespace DocumentCommands;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+using namespace DocumentCommands;
+
 namespace fs = std::filesystem;
 
 namespace {
