@@ -34,7 +34,3 @@ struct ReportCommandState {
 ReportCommandState OnUpdateReport(const CQuorvelwDoc& doc);
 
 }  // namespace DocumentCommands
-
-// The command-line program calls these unqualified.
-using DocumentCommands::OnCreateCompensation;
-using DocumentCommands::OnSetupGageInfo;

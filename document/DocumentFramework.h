@@ -55,8 +55,3 @@ bool OnFileSaveAs(MeasurementDocument& doc, Operator& op);
 bool CanExit(MeasurementDocument& doc, Operator& op);
 
 }  // namespace DocumentCommands
-
-// The command-line program calls these unqualified.
-using DocumentCommands::OnFileNew;
-using DocumentCommands::OnSaveDocument;
-using DocumentCommands::StartUp;

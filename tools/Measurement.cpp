@@ -9,10 +9,10 @@
 bool LoadInput(MeasurementDocument& doc, CliOperator& op, const InputOptions& in)
 {
     const bool isDocument = IsDocumentInput(in.input);
-    if (!StartUp(doc, op, isDocument ? in.input : std::string()))
+    if (!DocumentCommands::StartUp(doc, op, isDocument ? in.input : std::string()))
         return false;
     if (!isDocument) {
-        OnFileNew(doc, op);
+        DocumentCommands::OnFileNew(doc, op);
         if (doc.m_bDataLoaded != 1)
             return false;
     }
@@ -21,7 +21,7 @@ bool LoadInput(MeasurementDocument& doc, CliOperator& op, const InputOptions& in
         return false;
     if (in.gage || in.grating) {
         op.SetCurrentTexts(doc.m_strGageInfo, doc.m_strGratingInfo);
-        OnSetupGageInfo(doc, op);
+        DocumentCommands::OnSetupGageInfo(doc, op);
     }
     return true;
 }

@@ -127,7 +127,7 @@ int Report(const MeasurementDocument& doc, const ReportOptions& args)
 
 int Compensate(CQuorvelwDoc& doc, CliOperator& op)
 {
-    const bool created = OnCreateCompensation(doc, op);
+    const bool created = DocumentCommands::OnCreateCompensation(doc, op);
     const std::vector<std::string>& said = op.Messages();
     if (created) {
         PrintLines(stdout, said);  // "Quorvel file successfully created!"
@@ -138,7 +138,7 @@ int Compensate(CQuorvelwDoc& doc, CliOperator& op)
 
 int Save(MeasurementDocument& doc, CliOperator& op, const FileOptions& args)
 {
-    if (!OnSaveDocument(doc, op, args.output))
+    if (!DocumentCommands::OnSaveDocument(doc, op, args.output))
         return Failed(op.Messages());
     return EXIT_DONE;
 }

@@ -57,7 +57,7 @@ void MakeDocument(const std::string& path, const std::vector<Harmonic>& grating,
     ASSERT_TRUE(EvaluateMeasurement(*doc).ok());
     doc->m_bDataLoaded = 1;
     QtOperator op;
-    ASSERT_TRUE(OnSaveDocument(*doc, op, path));
+    ASSERT_TRUE(DocumentCommands::OnSaveDocument(*doc, op, path));
 }
 
 class TwoMeasurementsApp : public ::testing::Test {

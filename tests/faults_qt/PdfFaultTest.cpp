@@ -52,7 +52,7 @@ TEST_F(PdfFaultTest, NotANumberInTheSamples)
     trace[0] = std::numeric_limits<double>::quiet_NaN();
     ASSERT_TRUE(WriteTraceFile(dir.File("ang225.dat"), trace.data(), 720, 1).ok());
     op.AcceptRawData(dir.File("ang000.dat"), 8);
-    OnFileNew(*doc, op);
+    DocumentCommands::OnFileNew(*doc, op);
     ASSERT_EQ(doc->m_bDataLoaded, 0);
 
     const std::string path = disk.File("report.pdf");

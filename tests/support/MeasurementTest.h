@@ -15,7 +15,7 @@
 
 class MeasurementTest : public ::testing::Test {
 protected:
-    MeasurementTest() : doc(std::make_unique<MeasurementDocument>()) { StartUp(*doc, op, ""); }
+    MeasurementTest() : doc(std::make_unique<MeasurementDocument>()) { DocumentCommands::StartUp(*doc, op, ""); }
 
     // Writes the set (first file ang000.dat in dir) and loads it; the trace files in order.
     std::vector<std::string> Load(int traces, int n)
@@ -31,7 +31,7 @@ protected:
     void LoadAgain(int traces)
     {
         op.AcceptRawData(dir.File("ang000.dat"), traces);
-        OnFileNew(*doc, op);
+        DocumentCommands::OnFileNew(*doc, op);
     }
 
     TempFolder dir;

@@ -56,7 +56,7 @@ std::unique_ptr<MeasurementDocument> OpenReference(const std::string& document)
 {
     auto doc = std::make_unique<MeasurementDocument>();
     TestOperator op;
-    EXPECT_TRUE(StartUp(*doc, op, document));
+    EXPECT_TRUE(DocumentCommands::StartUp(*doc, op, document));
     EXPECT_TRUE(op.messages.empty());
     EXPECT_EQ(doc->m_bDataLoaded, 1);
     return doc;
@@ -69,8 +69,8 @@ std::unique_ptr<MeasurementDocument> LoadReference(const std::string& firstFile,
     op.answer.m_strDataFile = firstFile;
     op.answer.m_nTraces = traces;
     op.answer.m_nUnit = unit;
-    StartUp(*doc, op, std::string());
-    OnFileNew(*doc, op);
+    DocumentCommands::StartUp(*doc, op, std::string());
+    DocumentCommands::OnFileNew(*doc, op);
     EXPECT_TRUE(op.messages.empty());
     EXPECT_EQ(doc->m_bDataLoaded, 1);
     return doc;

@@ -78,7 +78,7 @@ protected:
         doc->m_strGratingInfo = "grating 1";
         TestOperator op;
         const std::string path = (work / name).string();
-        EXPECT_TRUE(OnSaveDocument(*doc, op, path));
+        EXPECT_TRUE(DocumentCommands::OnSaveDocument(*doc, op, path));
         return path;
     }
 };
