@@ -6,7 +6,7 @@
 #include "reports/FormatText.h"
 #include "reports/PagePieces.h"
 #include "reports/SurfaceGuards.h"
-#include "reports/TwoMeasurementReport.h"
+#include "reports/ConformityText.h"
 #include "version/Version.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "analysis/TwoMeasurements.h"
+#include "reports/ConformityText.h"
 #include "reports/DrawingSurface.h"
 #include "reports/ReportPage.h"
 
@@ -15,18 +16,10 @@ class CQuorvelwDoc;
 
 // "A", "B", "both", "blind".
 const char* OrderSourceName(OrderSource source);
-// "conforms", "does not conform", "undecided".
-const char* ConformityDecisionName(ConformityDecision decision);
-// The decision rule's name.
-extern const char* const CONFORMITY_RULE;
 
 // "order 5", "orders 8 and 16", "orders 8, 16 and 24".
 std::string OrdersText(const std::vector<int>& orders);
 
-// The conformity statement of the pages: the tolerance, the decision in words
-// ("conforms", "does not conform", "conformity cannot be decided at this uncertainty") with
-// the figures it was taken on, then the rule, one line each.
-std::vector<std::string> ConformityLines(const Conformity& c);
 
 // Why the two cannot be taken together, for the operator: "Can't combine the measurements:
 // B.qvl states no uncertainty".
