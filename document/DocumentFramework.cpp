@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,14 +41,25 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& byt
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return ReadResult::CannotRead;
+    // In blocks, and no further than one block past the limit: the file may grow while it is
+    // read.
+    std::vector<std::uint8_t> read;
     try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        read.reserve(static_cast<std::size_t>(size));
+        char block[1 << 16];
+        while (in && read.size() <= MAX_DOCUMENT_BYTES) {
+            in.read(block, sizeof block);
+            read.insert(read.end(), block, block + in.gcount());
+        }
     } catch (const std::bad_alloc&) {
         return ReadResult::CannotRead;
     }
     if (in.bad())
         return ReadResult::CannotRead;
-    return bytes.size() > MAX_DOCUMENT_BYTES ? ReadResult::TooLarge : ReadResult::Ok;
+    if (read.size() > MAX_DOCUMENT_BYTES)
+        return ReadResult::TooLarge;
+    bytes = std::move(read);
+    return ReadResult::Ok;
 }
 
 // Moves fields 1 to 9 of a document file from the scratch document; the samples outside its

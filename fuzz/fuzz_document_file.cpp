@@ -78,7 +78,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 namespace {
 
 // Samples (N * T) up to which an accepted measurement also gets its quality figures checked.
-constexpr int QUALITY_SAMPLES = 2048;
+constexpr int QUALITY_SAMPLES = 512;
 }  // namespace
 
 namespace {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int CANARY = 64;  // doubles past the caller's 7200
+constexpr int CANARY = 64;  // doubles past the caller's MAX_POINTS
 // A NaN whose low payload bits no widened float can carry: every entry still holding it was
 // never written.
 constexpr std::uint64_t UNTOUCHED = 0x7FF8DEADBEEF1234ull;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
 
     const Decoded expected = Decode(data, size);
-    FUZZ_CHECK(n >= 0 && n <= MAX_POINTS, "count outside 0..7200");
+    FUZZ_CHECK(n >= 0 && n <= MAX_POINTS, "count outside the table");
     for (int k = n; k < MAX_POINTS + CANARY; ++k)
         FUZZ_CHECK(Bits(dest[k]) == UNTOUCHED, "an entry from n on was written");
 
@@ -108,10 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "wrong message for a file without its end mark");
         break;
     case Expect::TooMany:
-        FUZZ_CHECK(n == 0, "a file of more than 7200 samples was read");
+        FUZZ_CHECK(n == 0, "a file of more samples than the table holds was read");
         FUZZ_CHECK(status.error == FileError::TooManySamples &&
-                       status.message == "Can't read the input file " + name + ": it holds more than 7200 samples",
-                   "wrong message for more than 7200 samples");
+                       status.message == "Can't read the input file " + name + ": it holds more than " +
+                                              std::to_string(MAX_POINTS) + " samples",
+                   "wrong message for more samples than the table holds");
         break;
     }
     return 0;
