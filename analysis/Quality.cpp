@@ -232,6 +232,16 @@ bool RunClosure(const CQuorvelwDoc& doc, const Turns& turns, Scratch& s, Closure
     return true;
 }
 
+// The samples and settings of doc into out, for another separation of the same measurement.
+void CopyMeasurement(const CQuorvelwDoc& doc, CQuorvelwDoc& out)
+{
+    for (int j = 0; j < doc.m_nPoints; ++j)
+        std::copy(doc.m_raw[j], doc.m_raw[j] + doc.m_nTraces, out.m_raw[j]);
+    out.m_nPoints = doc.m_nPoints;
+    out.m_nTraces = doc.m_nTraces;
+    out.m_nUnit = doc.m_nUnit;
+}
+
 // r_t = what the measurement leaves less what the closure's rebuilt measurement leaves, with
 // orders 0 and 1 removed. Returns the residuals' power, summed over traces and samples.
 double FormResiduals(const Scratch& s, const Closure& c, int n, int nt, double (*residual)[MAX_POINTS])
@@ -268,11 +278,7 @@ bool SpreadOverSetups(const CQuorvelwDoc& doc, Scratch& s, SetupSpread& spread)
     const int nt = doc.m_nTraces;
     const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
     CQuorvelwDoc& out = s.separated;
-    for (int j = 0; j < n; ++j)
-        std::copy(doc.m_raw[j], doc.m_raw[j] + nt, out.m_raw[j]);
-    out.m_nPoints = n;
-    out.m_nTraces = nt;
-    out.m_nUnit = doc.m_nUnit;
+    CopyMeasurement(doc, out);
     for (double* v : {s.varSum.angle, s.varSum.part, s.varSum.spindle})
         std::fill(v, v + n, 0.0);
     const int orders = n / 2 + 1;
@@ -338,11 +344,7 @@ FitShares ProbeFits(const CQuorvelwDoc& doc, Scratch& s, double level)
     const int nt = doc.m_nTraces;
     const double scale = doc.m_nUnit == 1 ? MM_PER_INCH : 1.0;
     CQuorvelwDoc& out = s.separated;
-    for (int j = 0; j < n; ++j)
-        std::copy(doc.m_raw[j], doc.m_raw[j] + nt, out.m_raw[j]);
-    out.m_nPoints = n;
-    out.m_nTraces = nt;
-    out.m_nUnit = doc.m_nUnit;
+    CopyMeasurement(doc, out);
     std::mt19937_64 engine(PROBE_SEED);
     std::uint64_t bits = 0;
     for (int j = 0; j < n; ++j) {

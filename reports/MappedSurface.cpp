@@ -3,6 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+FontDescription StockFont()
+{
+    FontDescription f;
+    f.faceName = "System";
+    return f;
+}
+
 int MulDivRound(int a, int b, int c)
 {
     if (c == 0)

@@ -5,6 +5,9 @@
 #include "reports/DeviceDescription.h"
 #include "reports/DrawingSurface.h"
 
+// The font every surface starts with selected: the device's stock "System" face.
+FontDescription StockFont();
+
 class MappedSurface : public DrawingSurface {
 public:
     explicit MappedSurface(const DeviceDescription& attribute);

@@ -17,13 +17,6 @@ constexpr double EDGE_TOLERANCE = 0.5;
 // Enlargements are tried this many times; each brings the fixed-size parts further in.
 constexpr int MAX_TRIES = 8;
 
-FontDescription StockFont()
-{
-    FontDescription f;
-    f.faceName = "System";
-    return f;
-}
-
 std::size_t Characters(std::string_view line)
 {
     std::size_t n = 0;

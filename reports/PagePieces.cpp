@@ -9,6 +9,18 @@
 #include <cmath>
 #include <limits>
 
+FontDescription SummaryTitleFont(const ReportPage& page)
+{
+    const int height = static_cast<int>(page.height * (page.printing ? 0.018 : 0.025));
+    return ReportFont(height, static_cast<int>(height * (page.printing ? 0.56 : 0.6)), FW_HEAVY);
+}
+
+FontDescription SummaryBodyFont(const ReportPage& page, double bodyLimit)
+{
+    const int height = static_cast<int>(page.height * std::min(page.printing ? 0.0125 : 0.0158, bodyLimit));
+    return ReportFont(height, static_cast<int>(height * 0.6), FW_NORMAL);
+}
+
 void DrawTitleBand(DrawingSurface& dc, const LRect& rect, FontHandle font)
 {
     const Colour previousColour = dc.SetTextColour(PageColour::BLUE);

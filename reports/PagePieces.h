@@ -3,6 +3,7 @@
 #pragma once
 
 #include "reports/DrawingSurface.h"
+#include "reports/ReportPage.h"
 
 #include <string>
 
@@ -25,6 +26,13 @@ std::string ComposeDateAndGageLines(const CQuorvelwDoc& doc);
 // pen, then draws the centre lines with a heavier black pen (0.25 mm printing, 0.5 mm on
 // screen). The divisions truncate, so the last lines may fall short of q.
 void DrawGrid(DrawingSurface& dc, LPoint p, LPoint q);
+
+// The calibration summary's fonts, which the page of two measurements shares: the text
+// report's heavy title font, and a 0.6 em body face 1.25 % of the page's height on paper
+// (1.58 % on screen), or bodyLimit of that height where that is less. Sizes truncate toward
+// zero; each width comes from the already truncated height.
+FontDescription SummaryTitleFont(const ReportPage& page);
+FontDescription SummaryBodyFont(const ReportPage& page, double bodyLimit = 1.0);
 
 // A plot coordinate: truncated toward zero like the conversion itself; only values no int can
 // hold (a table value far outside its extremes) are held at the int range, and NaN is 0.

@@ -336,13 +336,8 @@ void DrawSummaryReport(DrawingSurface& dc, const ReportView& view, const CQuorve
     const int H = page.height;
     const auto scaled = [](int length, double factor) { return static_cast<int>(length * factor); };
 
-    // The text report's fonts.
-    const int titleHeight = scaled(H, page.printing ? 0.018 : 0.025);
-    const int titleWidth = scaled(titleHeight, page.printing ? 0.56 : 0.6);
-    const int bodyHeight = scaled(H, page.printing ? 0.0125 : 0.0158);
-    const int bodyWidth = scaled(bodyHeight, 0.6);
-    const SurfaceFont titleFont(dc, ReportFont(titleHeight, titleWidth, FW_HEAVY));
-    const SurfaceFont bodyFont(dc, ReportFont(bodyHeight, bodyWidth, FW_NORMAL));
+    const SurfaceFont titleFont(dc, SummaryTitleFont(page));
+    const SurfaceFont bodyFont(dc, SummaryBodyFont(page));
     const SurfacePen anglePen(dc, {PS_SOLID, 50, PageColour::RED});
     const SurfacePen bandPen(dc, {PS_SOLID, 1, PageColour::NAVY});
     const SurfacePen gridPen(dc, {PS_SOLID, 1, PageColour::BLACK});

@@ -443,9 +443,6 @@ void DrawTwoMeasurementPage(DrawingSurface& dc, const ReportView& view, const Tw
     const int H = p.height;
     const auto scaled = [](int length, double factor) { return static_cast<int>(length * factor); };
 
-    // The calibration summary's fonts and pens.
-    const int titleHeight = scaled(H, p.printing ? 0.018 : 0.025);
-    const int titleWidth = scaled(titleHeight, p.printing ? 0.56 : 0.6);
     const std::vector<std::string> lines = TwoMeasurementLines(page);
     const std::size_t split = std::min(lines.size(), HEAD_LINES);
     const std::string head = PageText({lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(split)});
@@ -455,10 +452,9 @@ void DrawTwoMeasurementPage(DrawingSurface& dc, const ReportView& view, const Tw
     const auto count = [](const std::string& text) { return static_cast<double>(std::count(text.begin(), text.end(), '\n')); };
     const double fitting = std::min(HEAD_HEIGHT / (1.1 * std::max(1.0, count(head))),
                                     BODY_HEIGHT / (1.1 * std::max(1.0, count(body))));
-    const int bodyHeight = scaled(H, std::min(p.printing ? 0.0125 : 0.0158, fitting));
-    const int bodyWidth = scaled(bodyHeight, 0.6);
-    const SurfaceFont titleFont(dc, ReportFont(titleHeight, titleWidth, FW_HEAVY));
-    const SurfaceFont bodyFont(dc, ReportFont(bodyHeight, bodyWidth, FW_NORMAL));
+    // The calibration summary's fonts and pens.
+    const SurfaceFont titleFont(dc, SummaryTitleFont(p));
+    const SurfaceFont bodyFont(dc, SummaryBodyFont(p, fitting));
     const SurfacePen curvePen(dc, {PS_SOLID, 50, PageColour::RED});
     const SurfacePen bandPen(dc, {PS_SOLID, 1, PageColour::NAVY});
     const SurfacePen gridPen(dc, {PS_SOLID, 1, PageColour::BLACK});

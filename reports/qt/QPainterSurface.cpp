@@ -17,13 +17,6 @@ constexpr double REFERENCE_PIXELS = 1000.0;
 constexpr int MIN_STRETCH = 50;
 constexpr int MAX_STRETCH = 200;
 
-FontDescription StockFont()
-{
-    FontDescription f;
-    f.faceName = "System";
-    return f;
-}
-
 QFont BaseFont(const FontDescription& request)
 {
     QFont f(FIXED_FAMILY);

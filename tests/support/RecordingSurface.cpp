@@ -1,16 +1,5 @@
 #include "tests/support/RecordingSurface.h"
 
-namespace {
-
-FontDescription StockFont()
-{
-    FontDescription f;
-    f.faceName = "System";
-    return f;
-}
-
-}  // namespace
-
 RecordingSurface::RecordingSurface(const DeviceDescription& attribute)
     : MappedSurface(attribute), m_fonts(StockFont()), m_pens(PenDescription{})
 {
